@@ -1,0 +1,167 @@
+// The game's executable: `bride play` plays, `bride run SCRIPT` drives the game
+// headless from a script.
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "platform/engine.h"
+#include "runner/script_runner.h"
+#include "shell/game_controllers.h"
+
+namespace {
+
+using namespace bride;
+
+struct Common {
+  std::string screen = "1080x1920";
+  std::string data;
+  std::uint64_t seed = 0;
+  std::string now;
+  int fps = 60;
+  std::string content = BRIDE_CONTENT_DIR;
+};
+
+bool parseScreen(const std::string& s, int& w, int& h) {
+  auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  try {
+    std::size_t a, b;
+    w = std::stoi(s.substr(0, x), &a);
+    h = std::stoi(s.substr(x + 1), &b);
+    return a == x && b == s.size() - x - 1 && w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Makes the engine the options describe; prints why and returns null if it cannot.
+std::unique_ptr<Engine> makeEngine(const Common& c, bool persistentByDefault) {
+  EngineConfig cfg;
+  cfg.contentDir = c.content;
+  cfg.seed = c.seed;
+  if (!parseScreen(c.screen, cfg.screenWidth, cfg.screenHeight)) {
+    std::cerr << "bride: --screen takes WxH, e.g. 1080x1920\n";
+    return nullptr;
+  }
+  std::optional<DateTime> now;
+  if (!c.now.empty()) {
+    now = DateTime::parse(c.now);
+    if (!now) {
+      std::cerr << "bride: --now takes YYYY-MM-DDTHH:MM:SS\n";
+      return nullptr;
+    }
+  }
+  std::unique_ptr<PrefStore> store;
+  if (!c.data.empty() || persistentByDefault) {
+    try {
+      OpenedStore opened = openSqliteStore(c.data.empty() ? defaultDataDir() : std::filesystem::path(c.data));
+      if (!opened.notice.empty()) std::cerr << "bride: " << opened.notice << "\n";
+      store = std::move(opened.store);
+    } catch (const std::exception& e) {
+      std::cerr << "bride: " << e.what() << "\n";
+      return nullptr;
+    }
+  }
+  std::unique_ptr<Engine> engine;
+  try {
+    engine = std::make_unique<Engine>(cfg, std::move(store));
+  } catch (const std::exception& e) {
+    std::cerr << "bride: content: " << e.what() << "\n";
+    return nullptr;
+  }
+  registerGameControllers(engine->controllers());
+  if (now) engine->device().setClock(*now);
+  return engine;
+}
+
+void addCommon(CLI::App* app, Common& c) {
+  app->add_option("--data", c.data, "Folder of the player's saved progress (created if missing)");
+  app->add_option("--seed", c.seed, "Seed of the game's chance (same seed, same game)");
+  app->add_option("--screen", c.screen, "Device screen size the game sees, WxH")->capture_default_str();
+  app->add_option("--now", c.now, "Local clock at the start, YYYY-MM-DDTHH:MM:SS");
+  app->add_option("--fps", c.fps, "Frames per second of game time")->check(CLI::Range(1, 1000));
+  app->add_option("--content", c.content, "Folder of the scene content")->capture_default_str();
+}
+
+volatile std::sig_atomic_t gQuit = 0;
+
+int play(const Common& c, double seconds) {
+  auto engine = makeEngine(c, /*persistentByDefault=*/true);
+  if (!engine) return 2;
+  engine->log().setKeep(false);
+  engine->log().setEcho([](std::string_view l) { std::cerr << l << "\n"; });
+  engine->ads().setAutoFinish(true);
+  engine->device().setOpener(openInSystemBrowser);
+  std::cerr << "bride: no window in this build; playing headless (Ctrl-C quits)\n";
+  if (!engine->openFirst("Splash")) return 1;
+  std::signal(SIGINT, [](int) { gQuit = 1; });
+  std::signal(SIGTERM, [](int) { gQuit = 1; });
+  const double dt = 1.0 / c.fps;
+  auto next = std::chrono::steady_clock::now();
+  std::string shown;
+  engine->frame(0);
+  while (!gQuit && (seconds <= 0 || engine->time() < seconds)) {
+    if (engine->sceneName() != shown) {
+      shown = engine->sceneName();
+      std::cerr << "bride: scene " << shown << "\n";
+    }
+    next += std::chrono::microseconds(static_cast<long>(dt * 1e6));
+    std::this_thread::sleep_until(next);
+    engine->frame(dt);
+  }
+  return 0;
+}
+
+int run(const Common& c, const std::string& scriptPath) {
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (scriptPath != "-") {
+    file.open(scriptPath);
+    if (!file) {
+      std::cerr << "bride: cannot read the script " << scriptPath << "\n";
+      return 2;
+    }
+    in = &file;
+  }
+  auto engine = makeEngine(c, /*persistentByDefault=*/false);
+  if (!engine) return 2;
+  // Failures inside the game show at once; the script reads the rest with `print log`.
+  engine->log().setEcho([](std::string_view l) {
+    if (l.starts_with("error: ")) std::cerr << l << "\n";
+  });
+  ScriptRunner runner(*engine, std::cout, std::cerr, c.fps);
+  int status = runner.run(*in);
+  std::cout.flush();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Bride Studio: style a bride, win the contest."};
+  app.require_subcommand(1);
+  Common playOpts, runOpts;
+  double seconds = 0;
+  std::string script;
+
+  CLI::App* playCmd = app.add_subcommand("play", "Play the game");
+  addCommon(playCmd, playOpts);
+  playCmd->add_option("--seconds", seconds, "Quit after this many seconds of game time");
+
+  CLI::App* runCmd = app.add_subcommand(
+      "run", "Drive the game headless from a script (see docs/runner.md); SCRIPT may be - for stdin");
+  addCommon(runCmd, runOpts);
+  runCmd->add_option("SCRIPT", script, "The script to run")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  if (*playCmd) return play(playOpts, seconds);
+  return run(runOpts, script);
+}

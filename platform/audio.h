@@ -1,0 +1,57 @@
+// Audio: sources play clips; a global pause silences every source but those
+// exempt from it (the music), and resuming restarts only what the pause
+// stopped. Headless, nothing is heard but the state is kept the same way.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/components.h"
+
+namespace bride {
+
+// Where sound goes: the window's mixer, or nowhere.
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual void started(const AudioSource&) {}
+  virtual void stopped(const AudioSource&) {}
+};
+
+class Audio {
+ public:
+  Audio();
+  void setBackend(AudioBackend* b) { backend_ = b ? b : &silent_; }
+
+  void setPaused(bool paused);
+  bool paused() const { return paused_; }
+  void setVolume(float v) { volume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+  float volume() const { return volume_; }
+
+  // Clip lengths in seconds, from content; unknown clips last one second.
+  void setClipLength(const std::string& clip, double seconds) { lengths_[clip] = seconds; }
+  double clipLength(const std::string& clip) const;
+
+  // Sources currently playing (paused ones included), for the mixer.
+  const std::vector<AudioSource*>& playing() const { return playing_; }
+  static bool audible(const AudioSource& s) { return s.playing_ && !s.pausedByGlobal_; }
+
+  void advance(double dt);
+  // A source going away stops without telling anyone.
+  void forget(AudioSource& s);
+
+ private:
+  friend class AudioSource;
+  void play(AudioSource& s);
+  void stop(AudioSource& s);
+
+  AudioBackend silent_;
+  AudioBackend* backend_;
+  std::map<std::string, double, std::less<>> lengths_;
+  std::vector<AudioSource*> playing_;
+  bool paused_ = false;
+  float volume_ = 1;
+};
+
+}  // namespace bride

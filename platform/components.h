@@ -1,0 +1,159 @@
+// The built-in components that scene content places on objects: what gets
+// drawn (sprites, interface images, labels, particles), what gets touched
+// (buttons, colliders, scroll views) and what plays (audio sources). They hold
+// state; the engine's systems and the game logic act on them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/value.h"
+
+namespace bride {
+
+#define BRIDE_COMPONENT(Name)                      \
+  static constexpr std::string_view kType = #Name; \
+  std::string_view typeName() const override { return kType; }
+
+class SpriteRenderer : public Component {
+ public:
+  BRIDE_COMPONENT(SpriteRenderer)
+  std::string sprite;  // resource path; empty draws nothing
+  int order = 0;       // sorting order: higher draws on top
+  Color color;
+  bool flipX = false;
+};
+
+// The drawing flag of a mesh (text meshes and effects placed in the world).
+class MeshRenderer : public Component {
+ public:
+  BRIDE_COMPONENT(MeshRenderer)
+  int order = 0;
+};
+
+class Image : public Component {
+ public:
+  BRIDE_COMPONENT(Image)
+  std::string sprite;
+  float fill = 1;  // 0..1, filled from the left
+  Color color;
+  int order = 0;
+};
+
+// What a button press or an animation event calls: a handler of a controller,
+// either on a given object or the scene's single controller of that type.
+struct Binding {
+  ObjRef target;           // empty: the scene's controller of `type`
+  std::string type;        // controller type name
+  std::string handler;     // handler name in that type's table
+  std::vector<Value> args;
+  std::string where;       // content location, for error lines
+};
+
+class Button : public Component {
+ public:
+  BRIDE_COMPONENT(Button)
+  bool interactable = true;
+  std::vector<Binding> onClick;
+  // Handlers added by code rather than content.
+  std::vector<std::function<void()>> listeners;
+};
+
+class Text : public Component {
+ public:
+  BRIDE_COMPONENT(Text)
+  std::string text;
+  float size = 0.4f;  // glyph height in world units
+  Color color{0.2f, 0.15f, 0.2f, 1};
+  int order = 0;
+};
+
+class ScrollView : public Component {
+ public:
+  BRIDE_COMPONENT(ScrollView)
+  Vec3 normalized;  // x, y in 0..1
+  Vec3 velocity;
+  bool horizontal = true;
+  bool vertical = false;
+};
+
+class Scrollbar : public Component {
+ public:
+  BRIDE_COMPONENT(Scrollbar)
+  float value = 0;
+};
+
+class GridLayout : public Component {
+ public:
+  BRIDE_COMPONENT(GridLayout)
+  Vec3 cellSize{1, 1, 0};
+  Vec3 spacing;
+  int startAxis = 0;  // 0 horizontal, 1 vertical
+  int fixedCount = 0;
+};
+
+// Size of an interface element in world units, centred on its position; the
+// anchored position is its local position.
+class Rect : public Component {
+ public:
+  BRIDE_COMPONENT(Rect)
+  Vec3 size{1, 1, 0};
+};
+
+class BoxCollider : public Component {
+ public:
+  BRIDE_COMPONENT(BoxCollider)
+  Vec3 size{1, 1, 0};
+};
+
+class AudioSource : public Behaviour {
+ public:
+  BRIDE_COMPONENT(AudioSource)
+  std::string clip;
+  bool loop = false;
+  bool ignorePause = false;  // plays on while effects are globally paused
+  float volume = 1;
+  bool playOnStart = false;
+
+  void play();
+  void stop();
+  bool playing() const { return playing_; }
+  void start() override {
+    if (playOnStart) play();
+  }
+  void onDisable() override { stop(); }
+
+ private:
+  friend class Audio;
+  bool playing_ = false;
+  bool pausedByGlobal_ = false;
+  double elapsed_ = 0;
+};
+
+class ParticleEffect : public Behaviour {
+ public:
+  BRIDE_COMPONENT(ParticleEffect)
+  int order = 0;
+  float duration = 1;  // seconds a burst lasts unless looping
+  bool loop = false;
+  bool playOnStart = false;
+  ObjRef shapeFrom;  // emits over this object's sprite
+  std::string palette;
+
+  void play();
+  void stop();
+  bool playing() const { return playing_; }
+  void start() override {
+    if (playOnStart) play();
+  }
+  void onDisable() override { stop(); }
+
+ private:
+  friend class Engine;
+  bool playing_ = false;
+  double elapsed_ = 0;
+};
+
+}  // namespace bride

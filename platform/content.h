@@ -1,0 +1,71 @@
+// Scene content: the data files under content/ that describe every scene's
+// object tree, components, controller fields and bindings, plus the sprite and
+// sound catalogues. The loader checks a scene fully before it is opened; any
+// fault is a ContentError naming the file and the place in it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bride {
+
+class Engine;
+class GameObject;
+
+class ContentError : public std::runtime_error {
+ public:
+  ContentError(std::string file, std::string where, const std::string& what)
+      : std::runtime_error(file + (where.empty() ? "" : " at " + where) + ": " + what),
+        file_(std::move(file)),
+        where_(std::move(where)) {}
+  const std::string& file() const { return file_; }
+  const std::string& where() const { return where_; }
+
+ private:
+  std::string file_, where_;
+};
+
+struct ParsedFile;
+
+class Content {
+ public:
+  explicit Content(std::string dir);
+  ~Content();
+  const std::string& dir() const { return dir_; }
+
+  // Sprite catalogue (content/sprites/*.json): resource paths and the
+  // descriptors the renderer draws them from.
+  bool hasSprite(std::string_view path) const;
+  const nlohmann::json* spriteDescriptor(std::string_view path) const;
+  // Sprites directly in a folder ("Shirts/"), in natural order (2 before 10).
+  std::vector<std::string> spritesIn(std::string_view folder) const;
+  // Sound catalogue (content/sounds.json): clip names and lengths.
+  bool hasClip(std::string_view clip) const;
+  const std::map<std::string, nlohmann::json, std::less<>>& clips() const { return clips_; }
+
+  bool hasScene(std::string_view scene) const;
+  std::string scenePath(std::string_view scene) const;
+  // Builds the scene's objects as new roots in the engine's pool, lifecycle
+  // held back; throws ContentError and leaves nothing behind on any fault.
+  std::vector<GameObject*> buildScene(Engine& engine, std::string_view scene);
+  // Parses and builds a scene from a file outside content/ (tests, fixtures).
+  std::vector<GameObject*> buildSceneFile(Engine& engine, const std::string& path);
+
+  // A parsed data file, kept for later loads of the same scene.
+  const ParsedFile& parse(const std::string& path);
+
+ private:
+  void loadCatalogues();
+  std::string dir_;
+  std::map<std::string, nlohmann::json, std::less<>> sprites_;
+  std::map<std::string, nlohmann::json, std::less<>> clips_;
+  std::map<std::string, std::unique_ptr<ParsedFile>, std::less<>> files_;
+  bool cataloguesLoaded_ = false;
+};
+
+}  // namespace bride

@@ -1,0 +1,193 @@
+// Controllers: the game's screen logic, placed on scene objects by content.
+// Each controller type declares its fields and public handlers by name in one
+// small table, so content, the loader and the script runner reach them by the
+// names the game's scenes use.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/routine.h"
+#include "platform/value.h"
+
+namespace bride {
+
+class Controller;
+
+enum class FieldKind {
+  Int,
+  Float,
+  Bool,
+  String,
+  Sprite,  // a sprite resource path
+  Object,
+  Vec3,
+  IntArray,
+  FloatArray,
+  StringArray,
+  SpriteArray,
+  ObjectArray,
+};
+std::string_view fieldKindName(FieldKind k);
+
+struct FieldDesc {
+  std::string name;
+  FieldKind kind;
+  std::function<void*(Controller&)> addr;
+};
+
+// Thrown when a handler gets arguments it cannot take.
+class BadArguments : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct HandlerDesc {
+  std::string name;
+  std::size_t arity = 0;
+  std::function<void(Controller&, std::span<const Value>)> call;
+};
+
+struct ControllerType {
+  std::string name;
+  std::function<std::unique_ptr<Controller>()> make;
+  std::vector<FieldDesc> fields;
+  std::vector<HandlerDesc> handlers;
+
+  const FieldDesc* field(std::string_view n) const;
+  const HandlerDesc* handler(std::string_view n) const;
+};
+
+namespace detail {
+template <class T>
+T fromValue(const Value& v, std::size_t index);
+template <class T>
+using Bare = std::remove_cvref_t<T>;
+}  // namespace detail
+
+template <class C>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(ControllerType& t) : t_(t) {}
+
+  template <class M>
+  TypeBuilder& field(std::string name, M C::*member) {
+    t_.fields.push_back({std::move(name), kindOf<M>(), addrOf(member)});
+    return *this;
+  }
+  // A text field or text array that names sprites: the loader checks each one
+  // exists.
+  template <class M>
+  TypeBuilder& sprites(std::string name, M C::*member) {
+    static_assert(std::is_same_v<M, std::string> || std::is_same_v<M, std::vector<std::string>>);
+    FieldKind k = std::is_same_v<M, std::string> ? FieldKind::Sprite : FieldKind::SpriteArray;
+    t_.fields.push_back({std::move(name), k, addrOf(member)});
+    return *this;
+  }
+  template <class... Args>
+  TypeBuilder& handler(std::string name, void (C::*fn)(Args...)) {
+    t_.handlers.push_back({std::move(name), sizeof...(Args),
+                           [fn](Controller& c, std::span<const Value> args) {
+                             if (args.size() != sizeof...(Args))
+                               throw BadArguments("takes " + std::to_string(sizeof...(Args)) +
+                                                  " argument(s), got " +
+                                                  std::to_string(args.size()));
+                             call(static_cast<C&>(c), fn, args,
+                                  std::index_sequence_for<Args...>{});
+                           }});
+    return *this;
+  }
+
+ private:
+  template <class M>
+  static std::function<void*(Controller&)> addrOf(M C::*member) {
+    return [member](Controller& c) -> void* { return &(static_cast<C&>(c).*member); };
+  }
+  template <class... Args, std::size_t... I>
+  static void call(C& c, void (C::*fn)(Args...), std::span<const Value> args,
+                   std::index_sequence<I...>) {
+    (c.*fn)(detail::fromValue<detail::Bare<Args>>(args[I], I)...);
+  }
+  template <class M>
+  static constexpr FieldKind kindOf() {
+    if constexpr (std::is_same_v<M, int>) return FieldKind::Int;
+    else if constexpr (std::is_same_v<M, float>) return FieldKind::Float;
+    else if constexpr (std::is_same_v<M, bool>) return FieldKind::Bool;
+    else if constexpr (std::is_same_v<M, std::string>) return FieldKind::String;
+    else if constexpr (std::is_same_v<M, ObjRef>) return FieldKind::Object;
+    else if constexpr (std::is_same_v<M, Vec3>) return FieldKind::Vec3;
+    else if constexpr (std::is_same_v<M, std::vector<int>>) return FieldKind::IntArray;
+    else if constexpr (std::is_same_v<M, std::vector<float>>) return FieldKind::FloatArray;
+    else if constexpr (std::is_same_v<M, std::vector<std::string>>) return FieldKind::StringArray;
+    else if constexpr (std::is_same_v<M, std::vector<ObjRef>>) return FieldKind::ObjectArray;
+    else static_assert(sizeof(M) == 0, "field type not supported by content");
+  }
+  ControllerType& t_;
+};
+
+// Every controller type the game knows, by name.
+class ControllerRegistry {
+ public:
+  template <class C>
+  TypeBuilder<C> add(std::string name) {
+    auto t = std::make_unique<ControllerType>();
+    t->name = name;
+    t->make = [tp = t.get()]() -> std::unique_ptr<Controller> {
+      auto c = std::make_unique<C>();
+      c->type_ = tp;
+      return c;
+    };
+    ControllerType& ref = *t;
+    types_[std::move(name)] = std::move(t);
+    return TypeBuilder<C>(ref);
+  }
+  const ControllerType* find(std::string_view name) const;
+  const std::map<std::string, std::unique_ptr<ControllerType>, std::less<>>& all() const {
+    return types_;
+  }
+
+ private:
+  std::map<std::string, std::unique_ptr<ControllerType>, std::less<>> types_;
+};
+
+class Controller : public Behaviour {
+ public:
+  ~Controller() override;
+  std::string_view typeName() const override { return type_->name; }
+  const ControllerType& controllerType() const { return *type_; }
+
+  // Timed routines and scheduled calls owned by this controller; they end when
+  // it is destroyed.
+  RoutineId startRoutine(std::string_view name, Routine routine);
+  void stopRoutine(RoutineId id);
+  void stopAllRoutines();
+  // Calls fn once after `delay` seconds of game time.
+  RoutineId invoke(std::string_view name, double delay, std::function<void()> fn);
+  // Calls fn after `delay` and then every `period` seconds until cancelled.
+  RoutineId invokeRepeating(std::string_view name, double delay, double period,
+                            std::function<void()> fn);
+
+  // Runs a handler by name as content would (errors are logged, never thrown).
+  bool callHandler(std::string_view name, std::span<const Value> args = {});
+
+  // The first active object named `name` in the scene; throws MissingThing.
+  GameObject& find(std::string_view name) const;
+  // Logs one diagnostic line, as the game's log lines go.
+  void log(std::string_view line) const;
+
+ private:
+  friend class ControllerRegistry;
+  friend class SceneBuilder;
+  friend class Engine;
+  const ControllerType* type_ = nullptr;
+  std::vector<RoutineId> routines_;
+};
+
+}  // namespace bride

@@ -1,0 +1,78 @@
+// The device around the game: screen size, the application identifier, outside
+// links, and the local clock (which the runner can set and which advances with
+// game time).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bride {
+
+// A local date and time to the second, without a time zone (the device's own
+// wall clock). Stored as text in the invariant form "YYYY-MM-DDTHH:MM:SS".
+struct DateTime {
+  std::int64_t seconds = 0;  // since 1970-01-01T00:00:00 local
+
+  static std::optional<DateTime> parse(std::string_view text);
+  static DateTime fromParts(int year, int month, int day, int hour, int minute, int second);
+  std::string text() const;
+  DateTime addMinutes(double minutes) const;
+  DateTime addSeconds(double secs) const;
+  auto operator<=>(const DateTime&) const = default;
+};
+
+// A length of time split into parts, as the task board shows its countdown.
+struct TimeSpan {
+  std::int64_t totalSeconds = 0;
+  std::int64_t days() const { return totalSeconds / 86400; }
+  int hours() const { return static_cast<int>(totalSeconds / 3600 % 24); }
+  int minutes() const { return static_cast<int>(totalSeconds / 60 % 60); }
+  int seconds() const { return static_cast<int>(totalSeconds % 60); }
+  double totalMinutes() const { return totalSeconds / 60.0; }
+};
+inline TimeSpan operator-(DateTime a, DateTime b) { return {a.seconds - b.seconds}; }
+
+DateTime localNow();
+
+class Device {
+ public:
+  int width = 1080;
+  int height = 1920;
+  std::string appId = "com.bridestudio.game";
+
+  // The local clock: a base moment plus the game time elapsed since it was set.
+  DateTime now() const { return base_.addSeconds(gameSeconds_ - baseGameSeconds_); }
+  void setClock(DateTime t) {
+    base_ = t;
+    baseGameSeconds_ = gameSeconds_;
+  }
+  void shiftClock(double minutes) { base_ = base_.addMinutes(minutes); }
+  void advance(double gameSeconds) { gameSeconds_ += gameSeconds; }
+
+  // Opens an outside address. Only http and https are opened; anything else is
+  // refused (returns false). The opener starts the system browser without a
+  // shell; every opened address is recorded for the runner.
+  bool openUrl(std::string_view url);
+  void setOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
+  std::vector<std::string> takeLinks() {
+    std::vector<std::string> out;
+    out.swap(links_);
+    return out;
+  }
+
+ private:
+  DateTime base_;
+  double baseGameSeconds_ = 0;
+  double gameSeconds_ = 0;
+  std::function<void(const std::string&)> opener_;
+  std::vector<std::string> links_;
+};
+
+// Starts the desktop's browser on an address, as a child process without a shell.
+void openInSystemBrowser(const std::string& url);
+
+}  // namespace bride

@@ -1,0 +1,432 @@
+// The frame loop, scene changes, lookups and handler dispatch.
+#include "platform/engine.h"
+
+#include <algorithm>
+
+#include "platform/animation.h"
+#include "platform/components.h"
+
+namespace bride {
+
+Engine::Engine(EngineConfig config, std::unique_ptr<PrefStore> prefs)
+    : config_(std::move(config)),
+      random_(config_.seed),
+      prefs_(prefs ? std::move(prefs) : makeMemoryStore()),
+      content_(config_.contentDir),
+      pool_(*this),
+      tweens_(pool_) {
+  device_.width = config_.screenWidth;
+  device_.height = config_.screenHeight;
+  device_.setClock(localNow());
+  for (const auto& [name, desc] : content_.clips())
+    audio_.setClipLength(name, desc["length"].get<double>());
+  routines_.setErrorSink([this](const Controller* owner, std::string_view routine,
+                                std::string_view what) {
+    reportError(owner ? owner->describe() : "engine", routine, what);
+  });
+}
+
+Engine::~Engine() {
+  // Objects go first, while every service they may call on is still here.
+  pool_.destroyAll();
+}
+
+void Engine::reportError(std::string_view who, std::string_view step, std::string_view what) {
+  std::string line = "error: ";
+  line += who;
+  if (!step.empty()) {
+    line += ": ";
+    line += step;
+  }
+  line += ": ";
+  line += what;
+  log_.write(line);
+}
+
+bool Engine::runHandler(Controller& c, const HandlerDesc& h, std::span<const Value> args) {
+  try {
+    h.call(c, args);
+    return true;
+  } catch (const std::exception& e) {
+    reportError(c.describe(), h.name, e.what());
+  }
+  return false;
+}
+
+void Engine::runBinding(const Binding& b, GameObject* context) {
+  Controller* target = nullptr;
+  if (b.target.id().gen != 0) {
+    GameObject* on = b.target.get();
+    if (!on) {
+      reportError(b.where, b.type + "." + b.handler, "its object is gone");
+      return;
+    }
+    target = dynamic_cast<Controller*>(on->getByTypeName(b.type));
+  } else {
+    if (context) target = dynamic_cast<Controller*>(context->getByTypeName(b.type));
+    if (!target) target = findController(b.type);
+  }
+  if (!target) {
+    reportError(b.where, b.type + "." + b.handler, "no " + b.type + " in the scene");
+    return;
+  }
+  if (const HandlerDesc* h = target->controllerType().handler(b.handler))
+    runHandler(*target, *h, b.args);
+}
+
+bool Engine::openFirst(std::string_view scene) {
+  pending_.reset();
+  if (!build(scene)) return false;
+  time_ = 0;
+  return true;
+}
+
+void Engine::loadScene(std::string_view scene) { pending_ = std::string(scene); }
+
+bool Engine::build(std::string_view scene) {
+  std::vector<GameObject*> old;
+  for (GameObject* r : pool_.roots())
+    if (!r->keptAcrossLoads()) old.push_back(r);
+  std::vector<GameObject*> made;
+  ++building_;
+  try {
+    made = content_.buildScene(*this, scene);
+  } catch (const ContentError& e) {
+    --building_;
+    reportError("scene \"" + std::string(scene) + "\"", "", e.what());
+    return false;
+  }
+  --building_;
+  // The old scene goes before the new one wakes, as a load replaces a screen.
+  for (GameObject* r : old) pool_.destroy(*r);
+  scene_ = std::string(scene);
+  clicked_ = {};
+  pressedOn_ = {};
+  for (GameObject* r : made) {
+    std::vector<GameObject*> stack{r};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (o->activeInHierarchy())
+        for (const auto& c : o->components())
+          if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live())
+            behaviourLiveChanged(*b, true);
+      for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+    }
+    // Controllers are findable even while their object is switched off.
+    std::vector<GameObject*> all{r};
+    while (!all.empty()) {
+      GameObject* o = all.back();
+      all.pop_back();
+      for (const auto& c : o->components())
+        if (auto* ctl = dynamic_cast<Controller*>(c.get())) controllers_.push_back(ctl);
+      for (GameObject* ch : o->children()) all.push_back(ch);
+    }
+  }
+  return true;
+}
+
+void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
+  if (building_) return;
+  if (auto* a = dynamic_cast<Animator*>(&b)) {
+    if (live && std::find(animators_.begin(), animators_.end(), a) == animators_.end())
+      animators_.push_back(a);
+  }
+  if (live) {
+    if (!b.started_ && !b.queued_) {
+      b.queued_ = true;
+      starts_.push_back(&b);
+    }
+    if (b.wantsUpdate() && !b.registered_) {
+      b.registered_ = true;
+      updaters_.push_back(&b);
+    }
+    try {
+      b.onEnable();
+    } catch (const std::exception& e) {
+      reportError(b.describe(), "onEnable", e.what());
+    }
+  } else {
+    try {
+      b.onDisable();
+    } catch (const std::exception& e) {
+      reportError(b.describe(), "onDisable", e.what());
+    }
+  }
+}
+
+void Engine::componentDestroyed(Component& c) {
+  deadPending_ = true;
+  if (auto* ctl = dynamic_cast<Controller*>(&c)) ctl->stopAllRoutines();
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    try {
+      b->onDestroy();
+    } catch (const std::exception& e) {
+      reportError(b->describe(), "onDestroy", e.what());
+    }
+  }
+  if (auto* a = dynamic_cast<AudioSource*>(&c)) audio_.forget(*a);
+}
+
+void Engine::forgetDead() {
+  if (!deadPending_) return;
+  deadPending_ = false;
+  auto dead = [](const Component* c) { return c->destroyed(); };
+  std::erase_if(starts_, dead);
+  std::erase_if(updaters_, dead);
+  std::erase_if(controllers_, dead);
+  std::erase_if(animators_, dead);
+  std::erase_if(particles_, dead);
+}
+
+void Engine::particleStarted(ParticleEffect& p) {
+  if (std::find(particles_.begin(), particles_.end(), &p) == particles_.end())
+    particles_.push_back(&p);
+}
+
+GameObject& Engine::create(std::string name, GameObject* parent) {
+  return pool_.create(std::move(name), parent);
+}
+
+GameObject* Engine::findActive(std::string_view name) const {
+  for (GameObject* r : pool_.roots())
+    if (GameObject* f = r->findInSubtree(name, true)) return f;
+  return nullptr;
+}
+
+GameObject* Engine::findAny(std::string_view name) const {
+  for (GameObject* r : pool_.roots())
+    if (GameObject* f = r->findInSubtree(name, false)) return f;
+  return nullptr;
+}
+
+Controller* Engine::findController(std::string_view type) const {
+  for (Controller* c : controllers_)
+    if (!c->destroyed() && c->object().activeInHierarchy() && c->typeName() == type) return c;
+  return nullptr;
+}
+
+int Engine::playAnimation(std::string_view id) {
+  int n = 0;
+  std::vector<GameObject*> stack(pool_.roots().rbegin(), pool_.roots().rend());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (const auto& c : o->components())
+      if (auto* t = dynamic_cast<TweenAnimation*>(c.get()); t && !t->destroyed() && t->id == id) {
+        t->play();
+        ++n;
+      }
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+  }
+  return n;
+}
+
+std::optional<std::string> Engine::press(GameObject& obj) {
+  if (obj.destroyed() || !obj.activeInHierarchy()) return "not shown";
+  auto* b = obj.get<Button>();
+  if (!b) return "no button";
+  if (!b->enabled()) return "button disabled";
+  if (!b->interactable) return "not interactable";
+  clicked_ = ObjRef(&obj);
+  // Copies: a handler may change the button's bindings or destroy it.
+  auto bindings = b->onClick;
+  auto listeners = b->listeners;
+  for (const Binding& bind : bindings) runBinding(bind, &obj);
+  for (auto& l : listeners) {
+    try {
+      l();
+    } catch (const std::exception& e) {
+      reportError("button " + obj.name(), "listener", e.what());
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+struct Hit {
+  int order;
+  std::size_t seq;
+};
+
+// Half extents of what can be touched on an object: its rect, else its collider.
+bool touchBox(const GameObject& o, Vec3& size) {
+  if (auto* r = o.get<Rect>(); r && o.get<Button>()) {
+    size = r->size;
+    return true;
+  }
+  if (auto* c = o.get<BoxCollider>(); c && c->enabled()) {
+    size = c->size;
+    return true;
+  }
+  if (o.get<Button>()) {
+    size = {1, 1, 0};
+    return true;
+  }
+  return false;
+}
+
+int drawOrder(const GameObject& o) {
+  if (auto* i = o.get<Image>()) return i->order;
+  if (auto* s = o.get<SpriteRenderer>()) return s->order;
+  if (auto* t = o.get<Text>()) return t->order;
+  return 0;
+}
+
+}  // namespace
+
+GameObject* Engine::hitTest(Vec3 world) const {
+  GameObject* best = nullptr;
+  Hit bestHit{0, 0};
+  std::size_t seq = 0;
+  std::vector<GameObject*> stack(pool_.roots().rbegin(), pool_.roots().rend());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy()) continue;
+    ++seq;
+    Vec3 size;
+    if (touchBox(*o, size)) {
+      Vec3 local = o->worldMatrix().inverse().apply(world);
+      if (std::abs(local.x) <= size.x / 2 && std::abs(local.y) <= size.y / 2) {
+        Hit h{drawOrder(*o), seq};
+        // Higher order wins; on a tie the later object in tree order (drawn on top).
+        if (!best || h.order > bestHit.order || (h.order == bestHit.order && h.seq > bestHit.seq)) {
+          best = o;
+          bestHit = h;
+        }
+      }
+    }
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+  }
+  return best;
+}
+
+void Engine::dispatchInput() {
+  const auto& events = input_.beginFrame();
+  auto forBehaviours = [this](GameObject* o, void (Behaviour::*hook)()) {
+    if (!o) return;
+    std::vector<Behaviour*> list;
+    for (const auto& c : o->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live()) list.push_back(b);
+    for (Behaviour* b : list) {
+      if (b->destroyed()) continue;
+      try {
+        (b->*hook)();
+      } catch (const std::exception& e) {
+        reportError(b->describe(), "pointer", e.what());
+      }
+    }
+  };
+  for (const Input::Event& e : events) {
+    Vec3 world = camera_.screenToWorld(e.px, device_.width, device_.height);
+    switch (e.kind) {
+      case Input::Kind::Down: {
+        GameObject* hit = hitTest(world);
+        pressedOn_ = ObjRef(hit);
+        forBehaviours(hit, &Behaviour::onPointerDown);
+        break;
+      }
+      case Input::Kind::Move:
+        if (input_.held()) forBehaviours(pressedOn_.get(), &Behaviour::onPointerDrag);
+        break;
+      case Input::Kind::Up: {
+        GameObject* down = pressedOn_.get();
+        forBehaviours(down, &Behaviour::onPointerUp);
+        // A click is a press and release on the same button.
+        if (down && hitTest(world) == down && down->get<Button>()) press(*down);
+        pressedOn_ = {};
+        break;
+      }
+    }
+  }
+  ads_.update();
+}
+
+void Engine::runStarts() {
+  if (starts_.empty()) return;
+  // Started in queue order; those queued while starting wait for the next frame.
+  std::vector<Behaviour*> batch;
+  batch.swap(starts_);
+  for (Behaviour* b : batch) {
+    b->queued_ = false;
+    if (b->destroyed() || b->started_) continue;
+    if (!b->live()) continue;  // queued again when it is switched back on
+    b->started_ = true;
+    try {
+      b->start();
+    } catch (const std::exception& e) {
+      reportError(b->describe(), "start", e.what());
+    }
+  }
+}
+
+void Engine::runUpdates() {
+  const std::size_t n = updaters_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = updaters_[i];
+    if (b->faulted_ || !b->started_ || b->destroyed() || !b->live()) continue;
+    try {
+      b->update();
+    } catch (const std::exception& e) {
+      // Once, not every frame: a broken step is switched off.
+      b->faulted_ = true;
+      reportError(b->describe(), "update", e.what());
+    }
+  }
+}
+
+void Engine::advanceAnimations(float dt) {
+  for (std::size_t i = 0; i < animators_.size(); ++i) {
+    Animator* a = animators_[i];
+    if (!a->destroyed() && a->live()) a->advance(dt);
+  }
+  for (std::size_t i = 0; i < particles_.size();) {
+    ParticleEffect* p = particles_[i];
+    if (p->destroyed() || !p->playing_) {
+      particles_.erase(particles_.begin() + static_cast<long>(i));
+      continue;
+    }
+    p->elapsed_ += dt;
+    if (!p->loop && p->elapsed_ >= p->duration) p->playing_ = false;
+    ++i;
+  }
+  audio_.advance(dt);
+}
+
+void Engine::changeScene() {
+  if (!pending_) return;
+  std::string next = std::move(*pending_);
+  pending_.reset();
+  build(next);
+}
+
+void Engine::frame(double dt) {
+  ++frames_;
+  deltaTime_ = static_cast<float>(dt * timeScale);
+  time_ += deltaTime_;
+  routines_.beginFrame();
+  routines_.advance(deltaTime_);
+  device_.advance(deltaTime_);
+
+  dispatchInput();
+  runStarts();
+  runUpdates();
+  routines_.step();
+  tweens_.step(deltaTime_);
+  advanceAnimations(deltaTime_);
+  changeScene();
+  pool_.collect();
+}
+
+void ParticleEffect::play() {
+  if (!live()) return;
+  playing_ = true;
+  elapsed_ = 0;
+  engine().particleStarted(*this);
+}
+
+void ParticleEffect::stop() { playing_ = false; }
+
+}  // namespace bride

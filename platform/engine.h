@@ -1,0 +1,165 @@
+// The engine: owns the scene tree and every platform service, and runs frames
+// in one fixed order:
+//
+//   1. clock: game time advances by dt times the time scale
+//   2. input and service callbacks: pointer events (presses, drags, button
+//      clicks), then ad completions
+//   3. per-frame steps: first starts of newly active behaviours, then updates
+//   4. timed routines whose waits have ended
+//   5. tweens, then animators, particles and audio
+//   6. scene change: a load requested during the frame takes effect here
+//   7. render (the window only)
+//
+// Game logic reaches everything through its controllers' engine().
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/ads.h"
+#include "platform/audio.h"
+#include "platform/content.h"
+#include "platform/controller.h"
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/routine.h"
+#include "platform/tween.h"
+
+namespace bride {
+
+class Animator;
+class ParticleEffect;
+
+struct EngineConfig {
+  std::string contentDir;
+  std::uint64_t seed = 0;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+};
+
+class Engine {
+ public:
+  Engine(EngineConfig config, std::unique_ptr<PrefStore> prefs);
+  ~Engine();
+  Engine(const Engine&) = delete;
+
+  // Services.
+  ObjectPool& objects() { return pool_; }
+  TweenSystem& tweens() { return tweens_; }
+  RoutineScheduler& routines() { return routines_; }
+  PrefStore& prefs() { return *prefs_; }
+  SimulatedAds& ads() { return ads_; }
+  Audio& audio() { return audio_; }
+  Input& input() { return input_; }
+  Device& device() { return device_; }
+  Random& random() { return random_; }
+  Log& log() { return log_; }
+  Content& content() { return content_; }
+  ControllerRegistry& controllers() { return registry_; }
+  const Camera& camera() const { return camera_; }
+
+  // Time.
+  double time() const { return time_; }          // game seconds since the first scene opened
+  float deltaTime() const { return deltaTime_; }  // scaled seconds of this frame
+  float timeScale = 1;
+  std::uint64_t frameCount() const { return frames_; }
+
+  // Scenes. openFirst builds a scene at once (the first scene, or a test's);
+  // loadScene asks for a load at the end of the current frame.
+  bool openFirst(std::string_view scene);
+  void loadScene(std::string_view scene);
+  const std::string& sceneName() const { return scene_; }
+  bool sceneChangePending() const { return pending_.has_value(); }
+
+  // One frame of dt real seconds, in the order written at the top.
+  void frame(double dt);
+
+  // Lookups in the current scene (kept objects included).
+  GameObject* findActive(std::string_view name) const;
+  GameObject* findAny(std::string_view name) const;
+  Controller* findController(std::string_view type) const;
+  template <class C>
+  C* findController() const {
+    for (Controller* c : controllers_)
+      if (!c->destroyed() && c->object().activeInHierarchy())
+        if (auto* t = dynamic_cast<C*>(c)) return t;
+    return nullptr;
+  }
+  // Starts every named animation with this id in the scene; returns how many.
+  int playAnimation(std::string_view id);
+
+  // Objects made by code (copies, effects).
+  GameObject& create(std::string name, GameObject* parent = nullptr);
+  GameObject& copy(const GameObject& original, GameObject* parent);
+  void destroy(GameObject& obj) { pool_.destroy(obj); }
+  void destroy(Component& c) { pool_.destroyComponent(c); }
+
+  // Interface presses. A press on a shown, enabled, interactable button makes
+  // its object the clicked control and runs its bindings. Returns why nothing
+  // ran, or nullopt when it ran.
+  std::optional<std::string> press(GameObject& obj);
+  GameObject* clickedControl() const { return clicked_.get(); }
+  void runBinding(const Binding& b, GameObject* context);
+  // Runs a handler, logging what goes wrong instead of throwing.
+  bool runHandler(Controller& c, const HandlerDesc& h, std::span<const Value> args);
+  void reportError(std::string_view who, std::string_view step, std::string_view what);
+
+  // Hit test: the topmost shown object with a button or collider under a world point.
+  GameObject* hitTest(Vec3 world) const;
+
+  // Lifecycle hooks from components.
+  void behaviourLiveChanged(Behaviour& b, bool live);
+  void componentDestroyed(Component& c);
+  void forgetDead();
+  void particleStarted(ParticleEffect& p);
+
+  // Counts for the statistics overlay.
+  std::size_t liveObjects() const { return pool_.liveCount(); }
+
+ private:
+  void dispatchInput();
+  void runStarts();
+  void runUpdates();
+  void advanceAnimations(float dt);
+  void changeScene();
+  bool build(std::string_view scene);
+
+  EngineConfig config_;
+  Log log_;
+  Random random_;
+  Device device_;
+  Input input_;
+  Audio audio_;
+  SimulatedAds ads_;
+  std::unique_ptr<PrefStore> prefs_;
+  ControllerRegistry registry_;
+  Content content_;
+  Camera camera_;
+  RoutineScheduler routines_;
+  ObjectPool pool_;
+  TweenSystem tweens_;
+
+  std::string scene_;
+  std::optional<std::string> pending_;
+  double time_ = 0;
+  float deltaTime_ = 0;
+  std::uint64_t frames_ = 0;
+  int building_ = 0;
+
+  std::vector<Behaviour*> starts_;
+  std::vector<Behaviour*> updaters_;
+  std::vector<Controller*> controllers_;
+  std::vector<Animator*> animators_;
+  std::vector<ParticleEffect*> particles_;
+  ObjRef clicked_;
+  ObjRef pressedOn_;  // object under the pointer when it went down
+  bool deadPending_ = false;
+};
+
+}  // namespace bride

@@ -1,0 +1,518 @@
+// The preference store behind platform/prefs.h: an in-memory map for tests and a
+// SQLite file (WAL mode, one "prefs" table) for the real game.
+//
+// Failure behaviour: a write that SQLite refuses at run time (disk full, I/O
+// error, another process holding the lock for too long) throws std::runtime_error
+// whose message names the key; nothing is changed in that case, neither in the
+// file nor in what get() returns, and the store stays usable. A file that cannot
+// be used when the store is opened is moved aside, never deleted.
+#include "platform/prefs.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <system_error>
+
+namespace bride {
+
+int PrefStore::getInt(std::string_view key) const {
+  const auto value = get(key);
+  const int* i = value ? std::get_if<int>(&*value) : nullptr;
+  return i ? *i : 0;
+}
+
+std::string PrefStore::getString(std::string_view key) const {
+  auto value = get(key);
+  std::string* s = value ? std::get_if<std::string>(&*value) : nullptr;
+  return s ? std::move(*s) : std::string{};
+}
+
+namespace {
+
+using PrefMap = std::map<std::string, PrefValue, std::less<>>;
+
+// Shared by both stores so the memory store cannot drift from what the file keeps.
+void applyChange(PrefMap& map, std::string_view key, std::optional<PrefValue> value) {
+  const auto it = map.find(key);
+  if (!value) {
+    if (it != map.end()) map.erase(it);
+  } else if (it != map.end()) {
+    it->second = std::move(*value);
+  } else {
+    map.emplace(std::string(key), std::move(*value));
+  }
+}
+
+class MemoryStore final : public PrefStore {
+ public:
+  std::optional<PrefValue> get(std::string_view key) const override {
+    const auto it = map_.find(key);
+    if (it == map_.end()) return std::nullopt;
+    return it->second;
+  }
+  void set(std::string_view key, PrefValue value) override {
+    applyChange(map_, key, std::move(value));
+  }
+  void remove(std::string_view key) override { applyChange(map_, key, std::nullopt); }
+  void setMany(
+      const std::vector<std::pair<std::string, std::optional<PrefValue>>>& changes) override {
+    // Staged on a copy so a throwing allocation leaves the old contents, as the file does.
+    PrefMap next = map_;
+    for (const auto& [key, value] : changes) applyChange(next, key, value);
+    map_.swap(next);
+  }
+
+ private:
+  PrefMap map_;
+};
+
+// The layout is compared verbatim with what an existing file declares, so changing
+// this text makes old files count as damaged: add a migration before touching it.
+constexpr const char* kSchema =
+    "CREATE TABLE prefs (\n"
+    "  key TEXT PRIMARY KEY NOT NULL,\n"
+    "  kind TEXT NOT NULL CHECK (kind IN ('int', 'string')),\n"
+    "  value NOT NULL,\n"
+    "  CHECK ((kind = 'int' AND typeof(value) = 'integer'\n"
+    "          AND value BETWEEN -2147483648 AND 2147483647)\n"
+    "      OR (kind = 'string' AND typeof(value) = 'text'))\n"
+    ") WITHOUT ROWID";
+
+constexpr const char* kFileName = "prefs.sqlite";
+constexpr int kBusyTimeoutMs = 2000;
+
+// The file is there but cannot serve as a store; `what` ends up in the notice.
+struct Damage {
+  std::string what;
+};
+
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalizer {
+  void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// Resets on scope exit so an exception between step and reset cannot leave a
+// statement holding a read lock or pointers into the caller's strings.
+class StmtUse {
+ public:
+  explicit StmtUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  ~StmtUse() { sqlite3_reset(stmt_); }
+  StmtUse(const StmtUse&) = delete;
+  StmtUse& operator=(const StmtUse&) = delete;
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+std::string errorText(sqlite3* db) {
+  return std::string(sqlite3_errmsg(db)) + " (code " +
+         std::to_string(sqlite3_extended_errcode(db)) + ")";
+}
+
+// A string_view built from nothing has a null data(), which SQLite would bind as
+// NULL rather than as an empty text.
+void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  sqlite3_bind_text64(stmt, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
+                      SQLITE_UTF8);
+}
+
+void bindValue(sqlite3_stmt* stmt, const PrefValue& value) {
+  if (const int* i = std::get_if<int>(&value)) {
+    bindText(stmt, 2, "int");
+    sqlite3_bind_int(stmt, 3, *i);
+  } else {
+    bindText(stmt, 2, "string");
+    bindText(stmt, 3, std::get<std::string>(value));
+  }
+}
+
+std::string quoteKey(std::string_view key) {
+  return "\"" + std::string(key) + "\"";
+}
+
+// Errors meaning "try again later" or "the machine is in trouble" rather than
+// "this file is bad": moving a healthy file aside for them would be wrong.
+bool isTransient(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+    case SQLITE_FULL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+class SqliteStore final : public PrefStore {
+ public:
+  // Throws Damage when the existing file cannot be used, std::runtime_error when
+  // nothing could be used at all.
+  explicit SqliteStore(const std::filesystem::path& file) : file_(file) {
+    sqlite3* raw = nullptr;
+    // One store belongs to one thread (its cache is unguarded too), so SQLite's
+    // own per-call mutex would only cost time.
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) {
+      const std::string why = raw ? errorText(raw) : "out of memory";
+      if (!isTransient(rc) && std::filesystem::exists(file)) {
+        throw Damage{"it could not be opened: " + why};
+      }
+      throw std::runtime_error("cannot open preference file " + file.string() + ": " + why);
+    }
+    sqlite3_busy_timeout(db(), kBusyTimeoutMs);
+    // Until the file has been judged sound, closing must not checkpoint the
+    // write-ahead log into it: a damaged file and its log are moved aside as found.
+    sqlite3_db_config(db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    const bool hasTable = validate();
+
+    exec("PRAGMA journal_mode = WAL");
+    exec("PRAGMA synchronous = NORMAL");
+    if (!hasTable) exec(kSchema);
+    sqlite3_db_config(db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    upsert_ = prepare(
+        "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+    delete_ = prepare("DELETE FROM prefs WHERE key = ?1");
+    begin_ = prepare("BEGIN IMMEDIATE");
+    commit_ = prepare("COMMIT");
+    rollback_ = prepare("ROLLBACK");
+  }
+
+  std::optional<PrefValue> get(std::string_view key) const override {
+    const auto it = cache_.find(key);
+    if (it == cache_.end()) return std::nullopt;
+    return it->second;
+  }
+
+  void set(std::string_view key, PrefValue value) override {
+    write(key, &value);
+    applyChange(cache_, key, std::move(value));
+  }
+
+  void remove(std::string_view key) override {
+    write(key, nullptr);
+    applyChange(cache_, key, std::nullopt);
+  }
+
+  void setMany(
+      const std::vector<std::pair<std::string, std::optional<PrefValue>>>& changes) override {
+    if (changes.empty()) return;
+    if (!step(begin_.get())) {
+      throw std::runtime_error("cannot start writing preferences " + keyList(changes) + ": " +
+                               errorText(db()));
+    }
+    for (const auto& [key, value] : changes) {
+      try {
+        write(key, value ? &*value : nullptr);
+      } catch (...) {
+        rollback();
+        throw;
+      }
+    }
+    if (!step(commit_.get())) {
+      const std::string why = errorText(db());
+      rollback();
+      throw std::runtime_error("cannot commit preferences " + keyList(changes) + ": " + why);
+    }
+    for (const auto& [key, value] : changes) applyChange(cache_, key, value);
+  }
+
+ private:
+  sqlite3* db() const { return db_.get(); }
+
+  // Returns whether the prefs table is already there; fills the cache from it.
+  bool validate() {
+    bool hasTable = false;
+    bool hasOther = false;
+    {
+      StmtPtr master = prepareForCheck("SELECT name, sql FROM sqlite_master", "listing its tables");
+      StmtUse use(master.get());
+      int rc;
+      while ((rc = sqlite3_step(master.get())) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(master.get(), 0));
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(master.get(), 1));
+        if (name && std::strcmp(name, "prefs") == 0) {
+          if (!sql || std::strcmp(sql, kSchema) != 0) {
+            throw Damage{"its prefs table does not have the layout this game writes"};
+          }
+          hasTable = true;
+        } else {
+          hasOther = true;
+        }
+      }
+      checkRead(rc, "listing its tables");
+    }
+    if (!hasTable && hasOther) throw Damage{"it is a database, but not a preference store"};
+
+    {
+      StmtPtr check = prepareForCheck("PRAGMA integrity_check", "checking its integrity");
+      StmtUse use(check.get());
+      int rc;
+      bool ok = false;
+      std::string problem;
+      // The report opens with a "*** in database main ***" banner; the first real
+      // finding is what tells a reader what broke.
+      while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+        const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        const std::string_view text = line ? line : "";
+        if (text == "ok") ok = true;
+        if (text == "ok" || !text.starts_with("***")) {
+          problem = text;
+          break;
+        }
+      }
+      if (problem.empty()) {
+        checkRead(rc, "checking its integrity");
+        problem = "it gave no verdict";
+      }
+      if (!ok) throw Damage{"its integrity check failed: " + problem};
+    }
+
+    if (sqlite3_db_readonly(db(), "main") == 1) throw Damage{"it cannot be written to"};
+    if (hasTable) load();
+    return hasTable;
+  }
+
+  void load() {
+    StmtPtr rows = prepareForCheck("SELECT key, kind, value FROM prefs", "reading its preferences");
+    StmtUse use(rows.get());
+    sqlite3_stmt* s = rows.get();
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                      sqlite3_column_bytes(s, 0));
+      const std::string_view kind(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
+                                  sqlite3_column_bytes(s, 1));
+      const int type = sqlite3_column_type(s, 2);
+      // The table's CHECK forbids these and integrity_check reports breaches of it,
+      // but not every SQLite build checks that; a value of the wrong kind must
+      // never reach the game.
+      if (kind == "int" && type == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+        if (v < INT_MIN || v > INT_MAX) {
+          throw Damage{"key " + quoteKey(key) + " holds an oversized int"};
+        }
+        cache_.emplace(std::move(key), static_cast<int>(v));
+      } else if (kind == "string" && type == SQLITE_TEXT) {
+        std::string text(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)),
+                         sqlite3_column_bytes(s, 2));
+        cache_.emplace(std::move(key), std::move(text));
+      } else {
+        throw Damage{"key " + quoteKey(key) + " holds a value that does not match its kind"};
+      }
+    }
+    checkRead(rc, "reading its preferences");
+  }
+
+  StmtPtr prepareForCheck(const char* sql, const char* doing) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db(), sql, -1, &raw, nullptr);
+    StmtPtr stmt(raw);
+    checkRead(rc, doing);
+    return stmt;
+  }
+
+  void checkRead(int rc, const char* doing) {
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+    const std::string why = errorText(db());
+    if (isTransient(rc)) {
+      throw std::runtime_error("cannot open preference file " + file_.string() + " (" + doing +
+                               "): " + why);
+    }
+    throw Damage{std::string("it could not be read while ") + doing + ": " + why};
+  }
+
+  void exec(const char* sql) {
+    if (sqlite3_exec(db(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      throw std::runtime_error("cannot set up preference file " + file_.string() + ": " +
+                               errorText(db()));
+    }
+  }
+
+  StmtPtr prepare(const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v3(db(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+      throw std::runtime_error("cannot set up preference file " + file_.string() + ": " +
+                               errorText(db()));
+    }
+    return StmtPtr(raw);
+  }
+
+  static bool step(sqlite3_stmt* stmt) {
+    StmtUse use(stmt);
+    return sqlite3_step(stmt) == SQLITE_DONE;
+  }
+
+  // One statement; in autocommit mode it is its own transaction.
+  void write(std::string_view key, const PrefValue* value) {
+    sqlite3_stmt* stmt = value ? upsert_.get() : delete_.get();
+    bindText(stmt, 1, key);
+    if (value) bindValue(stmt, *value);
+    if (!step(stmt)) {
+      throw std::runtime_error(std::string(value ? "cannot set" : "cannot remove") +
+                               " preference " + quoteKey(key) + " in " + file_.string() + ": " +
+                               errorText(db()));
+    }
+  }
+
+  void rollback() {
+    // Some errors (a full disk among them) already end the transaction inside SQLite.
+    if (!sqlite3_get_autocommit(db())) step(rollback_.get());
+  }
+
+  static std::string keyList(
+      const std::vector<std::pair<std::string, std::optional<PrefValue>>>& changes) {
+    constexpr std::size_t kShown = 8;
+    std::string list;
+    for (std::size_t i = 0; i < changes.size() && i < kShown; ++i) {
+      if (i) list += ", ";
+      list += quoteKey(changes[i].first);
+    }
+    if (changes.size() > kShown) {
+      list += " and " + std::to_string(changes.size() - kShown) + " more";
+    }
+    return list;
+  }
+
+  std::filesystem::path file_;
+  DbPtr db_;
+  StmtPtr upsert_, delete_, begin_, commit_, rollback_;
+  PrefMap cache_;
+};
+
+std::filesystem::path sidecar(const std::filesystem::path& file, const char* suffix) {
+  return std::filesystem::path(file.string() + suffix);
+}
+
+bool existsOrDangles(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
+}
+
+// A name no file (and no sidecar of one) has yet, so nothing earlier gets overwritten.
+std::filesystem::path asideName(const std::filesystem::path& file) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = file.string() + ".damaged-" + stamp;
+  for (int n = 1;; ++n) {
+    std::filesystem::path candidate(n == 1 ? base : base + "-" + std::to_string(n));
+    if (!existsOrDangles(candidate) && !existsOrDangles(sidecar(candidate, "-wal")) &&
+        !existsOrDangles(sidecar(candidate, "-shm"))) {
+      return candidate;
+    }
+  }
+}
+
+// The log travels with its file so the moved copy still opens as it was, and so a
+// stale log is never replayed into the fresh store. Returns where each piece went.
+std::vector<std::filesystem::path> moveAside(const std::filesystem::path& file) {
+  const std::filesystem::path aside = asideName(file);
+  std::vector<std::filesystem::path> moved;
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::filesystem::path from = sidecar(file, suffix);
+    if (!existsOrDangles(from)) continue;
+    std::error_code ec;
+    std::filesystem::rename(from, sidecar(aside, suffix), ec);
+    if (ec) {
+      throw std::runtime_error("cannot move damaged preference file " + from.string() +
+                               " aside: " + ec.message());
+    }
+    moved.push_back(sidecar(aside, suffix));
+  }
+  return moved;
+}
+
+// SQLite deletes a log whose database file is empty or gone; the log may be the
+// only copy of the player's progress, so it is treated as damage and kept.
+void checkLogHasItsFile(const std::filesystem::path& file) {
+  if (!existsOrDangles(sidecar(file, "-wal"))) return;
+  std::error_code ec;
+  const bool missing = !existsOrDangles(file);
+  if (missing || (std::filesystem::is_regular_file(file, ec) &&
+                  std::filesystem::file_size(file, ec) == 0 && !ec)) {
+    throw Damage{std::string("the database file was ") + (missing ? "missing" : "empty") +
+                 " but its write-ahead log was left behind"};
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<PrefStore> makeMemoryStore() {
+  return std::make_unique<MemoryStore>();
+}
+
+OpenedStore openSqliteStore(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    throw std::runtime_error("cannot create preference directory " + dir.string() + ": " +
+                             ec.message());
+  }
+  // Checked up front so that an unwritable directory is never mistaken for a
+  // damaged file (SQLite reports both as "cannot open").
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    throw std::runtime_error("preference directory " + dir.string() +
+                             " is not writable: " + std::strerror(errno));
+  }
+  const std::filesystem::path file = dir / kFileName;
+
+  OpenedStore opened;
+  try {
+    checkLogHasItsFile(file);
+    opened.store = std::make_unique<SqliteStore>(file);
+  } catch (const Damage& damage) {
+    std::string places;
+    for (const auto& path : moveAside(file)) {
+      if (!places.empty()) places += ", ";
+      places += path.string();
+    }
+    opened.notice = "Preference file " + file.string() + " was damaged (" + damage.what +
+                    "); it was moved to " + places + " and a fresh store was started.";
+    try {
+      opened.store = std::make_unique<SqliteStore>(file);
+    } catch (const Damage& again) {
+      throw std::runtime_error("cannot start a fresh preference file " + file.string() + ": " +
+                               again.what);
+    }
+  }
+  return opened;
+}
+
+std::filesystem::path defaultDataDir() {
+  // Relative values are ignored, as the base-directory convention asks.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME");
+      xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+    return std::filesystem::path(xdg) / "bride-studio";
+  }
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    const passwd* user = ::getpwuid(::getuid());
+    home = user && user->pw_dir ? user->pw_dir : ".";
+  }
+  return std::filesystem::path(home) / ".local" / "share" / "bride-studio";
+}
+
+}  // namespace bride

@@ -1,0 +1,59 @@
+// The preference store: the player's persistent ints and strings (gems, unlocks,
+// task progress, settings). Absent keys read 0 or empty. The SQLite-backed store
+// commits every write at once so a killed game loses nothing it already wrote.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace bride {
+
+// A stored value: an int or a string. Ints and strings share one key space; a
+// key holds one kind at a time and reading it as the other kind gives the
+// absent value (0 or "").
+using PrefValue = std::variant<int, std::string>;
+
+class PrefStore {
+ public:
+  virtual ~PrefStore() = default;
+
+  virtual std::optional<PrefValue> get(std::string_view key) const = 0;
+  virtual void set(std::string_view key, PrefValue value) = 0;
+  virtual void remove(std::string_view key) = 0;
+  // Writes (value set) and removals (nullopt) of many keys in one transaction:
+  // either all of them land or none does.
+  virtual void setMany(const std::vector<std::pair<std::string, std::optional<PrefValue>>>& changes) = 0;
+
+  int getInt(std::string_view key) const;
+  std::string getString(std::string_view key) const;
+  bool has(std::string_view key) const { return get(key).has_value(); }
+  void setInt(std::string_view key, int value) { set(key, PrefValue{value}); }
+  void setString(std::string_view key, std::string value) { set(key, PrefValue{std::move(value)}); }
+};
+
+// A store that lives only as long as the process: tests and `bride run` without --data.
+std::unique_ptr<PrefStore> makeMemoryStore();
+
+struct OpenedStore {
+  std::unique_ptr<PrefStore> store;
+  // Empty when the file opened cleanly; otherwise says what was wrong and where
+  // the damaged file was moved to (it is never deleted).
+  std::string notice;
+};
+
+// Opens (creating if missing) "prefs.sqlite" in `dir`, creating `dir` too. A file
+// that is damaged or unreadable is renamed aside and a fresh store is started.
+// Throws std::runtime_error only when no store can be made at all (e.g. the
+// directory cannot be created or written).
+OpenedStore openSqliteStore(const std::filesystem::path& dir);
+
+// $XDG_DATA_HOME/bride-studio, else ~/.local/share/bride-studio.
+std::filesystem::path defaultDataDir();
+
+}  // namespace bride

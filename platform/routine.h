@@ -1,0 +1,135 @@
+// Timed routines: coroutines that step through a sequence with waits in game
+// seconds (`co_await wait(1.5)`). A routine belongs to the controller that
+// started it and is destroyed with it, so no step ever runs after its owner is
+// gone. Starting one runs it at once up to its first wait; a wait ends on the
+// first frame at which that much scaled game time has passed.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bride {
+
+class RoutineScheduler;
+class Controller;
+
+struct RoutineId {
+  std::uint32_t slot = 0;
+  std::uint32_t gen = 0;  // 0 never names a routine
+  constexpr bool operator==(const RoutineId&) const = default;
+  explicit operator bool() const { return gen != 0; }
+};
+
+class Routine {
+ public:
+  struct promise_type {
+    RoutineScheduler* scheduler = nullptr;
+    std::uint32_t slot = 0;
+    std::exception_ptr error;
+
+    Routine get_return_object() {
+      return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+  Routine& operator=(Routine&& o) noexcept;
+  Routine(const Routine&) = delete;
+  ~Routine() {
+    if (h_) h_.destroy();
+  }
+  Handle release() {
+    Handle h = h_;
+    h_ = {};
+    return h;
+  }
+
+ private:
+  explicit Routine(Handle h) : h_(h) {}
+  Handle h_;
+};
+
+// `co_await wait(s)`: suspend for s seconds of game time (at least one frame).
+struct Wait {
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h);
+  void await_resume() const noexcept {}
+};
+inline Wait wait(double seconds) { return Wait{seconds}; }
+
+// Logs a routine's failure; set by the engine.
+using RoutineErrorSink =
+    std::function<void(const Controller* owner, std::string_view routine, std::string_view what)>;
+
+class RoutineScheduler {
+ public:
+  RoutineScheduler() = default;
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  ~RoutineScheduler();
+
+  void setErrorSink(RoutineErrorSink sink) { sink_ = std::move(sink); }
+
+  // Adopts the routine and runs it up to its first wait. `owner` may be null
+  // for routines that belong to the engine itself.
+  RoutineId start(Controller* owner, std::string_view name, Routine routine);
+  // Ends a routine (its frame is destroyed; a routine that stops itself ends
+  // at its next wait). Unknown or finished ids are ignored.
+  void stop(RoutineId id);
+  bool running(RoutineId id) const;
+
+  // Game time in seconds; advanced by the engine before routines step.
+  double now() const { return now_; }
+  void advance(double dt) { now_ += dt; }
+  // Marks a new frame: waits begun from here on end on a later frame at the earliest.
+  void beginFrame() { ++frame_; }
+  // Resumes every routine whose wait has ended by now, in wake order.
+  void step();
+  std::size_t liveCount() const { return live_; }
+
+ private:
+  friend struct Wait;
+  struct Slot {
+    Routine::Handle h;
+    std::uint32_t gen = 1;
+    Controller* owner = nullptr;
+    std::string_view name;
+    bool live = false;
+    bool killed = false;    // stopped while running its own step
+    bool resuming = false;  // its step is on the call stack right now
+  };
+  struct Wake {
+    double at;
+    std::uint64_t seq;
+    std::uint32_t slot, gen;
+    std::uint64_t frame;  // the frame it started waiting in
+  };
+  static bool later(const Wake& a, const Wake& b) {
+    return a.at > b.at || (a.at == b.at && a.seq > b.seq);
+  }
+  void sleep(std::uint32_t slot, double seconds);
+  void resume(std::uint32_t slot);
+  void finish(std::uint32_t slot);
+
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_;
+  std::vector<Wake> heap_;
+  std::vector<Wake> deferred_;
+  double now_ = 0;
+  std::uint64_t seq_ = 0;
+  std::uint64_t frame_ = 0;
+  std::size_t live_ = 0;
+  RoutineErrorSink sink_;
+};
+
+}  // namespace bride

@@ -1,0 +1,208 @@
+// Tween stepping. The live tweens sit in one contiguous array; dead ones are
+// swapped out at the end of each step so the hot loop stays dense.
+#include "platform/tween.h"
+
+#include <algorithm>
+
+#include "platform/components.h"
+
+namespace bride {
+namespace {
+
+float readAlpha(GameObject& obj) {
+  if (auto* s = obj.get<SpriteRenderer>()) return s->color.a;
+  if (auto* i = obj.get<Image>()) return i->color.a;
+  if (auto* t = obj.get<Text>()) return t->color.a;
+  return 1;
+}
+
+void writeAlpha(GameObject& obj, float a) {
+  if (auto* s = obj.get<SpriteRenderer>()) s->color.a = a;
+  else if (auto* i = obj.get<Image>()) i->color.a = a;
+  else if (auto* t = obj.get<Text>()) t->color.a = a;
+}
+
+inline float pick(float cur, float val, bool on) { return on ? val : cur; }
+
+Vec3 merge(Vec3 cur, Vec3 val, std::uint8_t axes) {
+  return {pick(cur.x, val.x, axes & kX), pick(cur.y, val.y, axes & kY),
+          pick(cur.z, val.z, axes & kZ)};
+}
+
+}  // namespace
+
+TweenId TweenSystem::start(const TweenSpec& spec, std::function<void()> onComplete) {
+  GameObject* obj = pool_.get(spec.target);
+  if (!obj) return {};
+  Tween t{};
+  t.target = spec.target;
+  t.delay = std::max(0.f, spec.delay);
+  t.duration = std::max(0.f, spec.duration);
+  t.to = spec.to;
+  t.id = nextId_++;
+  if (nextId_ == 0) nextId_ = 1;
+  t.loopsLeft = spec.loops == 0 ? 1 : spec.loops;
+  t.ease = spec.ease;
+  t.prop = spec.prop;
+  t.axes = spec.prop == TweenProp::Alpha || spec.prop == TweenProp::Fill ? std::uint8_t{kX} : spec.axes;
+  t.loopType = spec.loopType;
+  TweenId id{t.id};
+  if (t.delay == 0 && t.duration == 0) {
+    // Set at once, not a frame later; it still takes the property over.
+    begin(t, *obj);
+    apply(t, *obj, 1);
+    release(t);
+    if (onComplete) onComplete();
+    return id;
+  }
+  t.hasCallback = static_cast<bool>(onComplete);
+  if (t.hasCallback) callbacks_[t.id] = std::move(onComplete);
+  index_[t.id] = tweens_.size();
+  tweens_.push_back(t);
+  return id;
+}
+
+Vec3 TweenSystem::read(TweenProp p, GameObject& obj) {
+  switch (p) {
+    case TweenProp::Position:
+      return obj.position();
+    case TweenProp::LocalPosition:
+      return obj.localPosition;
+    case TweenProp::Scale:
+      return obj.localScale;
+    case TweenProp::Rotation:
+      return obj.localRotation;
+    case TweenProp::Alpha:
+      return {readAlpha(obj), 0, 0};
+    case TweenProp::Fill: {
+      auto* i = obj.get<Image>();
+      return {i ? i->fill : 0, 0, 0};
+    }
+  }
+  return {};
+}
+
+void TweenSystem::begin(Tween& t, GameObject& obj) {
+  t.started = true;
+  t.from = read(t.prop, obj);
+  // Take over each axis from whoever wrote it before.
+  for (std::uint8_t a = 0; a < 3; ++a) {
+    std::uint8_t bit = static_cast<std::uint8_t>(1u << a);
+    if (!(t.axes & bit)) continue;
+    Key k{t.target.index, t.target.gen, group(t.prop), a};
+    auto [it, fresh] = owners_.try_emplace(k, t.id);
+    if (!fresh) {
+      auto prev = index_.find(it->second);
+      if (prev != index_.end()) {
+        Tween& p = tweens_[prev->second];
+        p.axes &= static_cast<std::uint8_t>(~bit);
+        if (p.axes == 0) p.dead = true;  // replaced, not completed: no callback
+      }
+      it->second = t.id;
+    }
+  }
+}
+
+void TweenSystem::apply(Tween& t, GameObject& obj, float e) {
+  Vec3 v = lerp(t.from, t.to, e);
+  switch (t.prop) {
+    case TweenProp::Position:
+      if (t.axes == kXYZ) obj.setPosition(v);
+      else obj.setPosition(merge(obj.position(), v, t.axes));
+      break;
+    case TweenProp::LocalPosition:
+      obj.localPosition = merge(obj.localPosition, v, t.axes);
+      break;
+    case TweenProp::Scale:
+      obj.localScale = merge(obj.localScale, v, t.axes);
+      break;
+    case TweenProp::Rotation:
+      obj.localRotation = merge(obj.localRotation, v, t.axes);
+      break;
+    case TweenProp::Alpha:
+      writeAlpha(obj, v.x);
+      break;
+    case TweenProp::Fill:
+      if (auto* i = obj.get<Image>()) i->fill = v.x;
+      break;
+  }
+}
+
+void TweenSystem::release(Tween& t) {
+  for (std::uint8_t a = 0; a < 3; ++a) {
+    Key k{t.target.index, t.target.gen, group(t.prop), a};
+    auto it = owners_.find(k);
+    if (it != owners_.end() && it->second == t.id) owners_.erase(it);
+  }
+}
+
+void TweenSystem::step(float dt) {
+  const std::size_t n = tweens_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Tween& t = tweens_[i];
+    if (t.dead) continue;
+    GameObject* obj = pool_.get(t.target);
+    if (!obj) {
+      t.dead = true;
+      t.hasCallback = false;  // the target is gone: end silently
+      continue;
+    }
+    t.elapsed += dt;
+    if (!t.started) {
+      if (t.elapsed < t.delay) continue;
+      t.elapsed -= t.delay;
+      t.delay = 0;
+      begin(t, *obj);
+    }
+    if (t.elapsed < t.duration) {
+      apply(t, *obj, ease(t.ease, t.elapsed / t.duration));
+      continue;
+    }
+    // This pass ends exactly on its target. A yoyo turns round for the next.
+    apply(t, *obj, 1.f);
+    if (t.loopsLeft > 0) --t.loopsLeft;
+    if (t.loopsLeft != 0) {
+      t.elapsed = t.duration > 0 ? t.elapsed - t.duration : 0;
+      if (t.loopType == LoopType::Yoyo) std::swap(t.from, t.to);
+      continue;
+    }
+    t.dead = true;
+    if (t.hasCallback) {
+      auto it = callbacks_.find(t.id);
+      if (it != callbacks_.end()) {
+        due_.push_back(std::move(it->second));
+        callbacks_.erase(it);
+      }
+    }
+  }
+  // Compact: swap dead tweens out, keeping the index map in step.
+  for (std::size_t i = 0; i < tweens_.size();) {
+    Tween& t = tweens_[i];
+    if (!t.dead) {
+      ++i;
+      continue;
+    }
+    release(t);
+    if (t.hasCallback) callbacks_.erase(t.id);
+    index_.erase(t.id);
+    if (i != tweens_.size() - 1) {
+      t = tweens_.back();
+      index_[t.id] = i;
+    }
+    tweens_.pop_back();
+  }
+  // Completion callbacks run after the step so they may start new tweens.
+  auto due = std::move(due_);
+  due_.clear();
+  for (auto& cb : due) cb();
+}
+
+void TweenSystem::kill(TweenId id) {
+  auto it = index_.find(id.value);
+  if (it == index_.end()) return;
+  Tween& t = tweens_[it->second];
+  t.dead = true;
+  t.hasCallback = false;
+}
+
+}  // namespace bride

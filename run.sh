@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs Bride Studio on Debian 12.
+#   ./run.sh play [bride play options]   build and play the game
+#   ./run.sh test                        build and run every test
+#   ./run.sh test --sanitize             the same under AddressSanitizer and UBSan
+#   ./run.sh bench [benchmark options]   build (Release) and run the benchmarks
+# Missing Debian packages are installed first (apt-get as root, sudo otherwise).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  build-essential cmake pkg-config
+  libsqlite3-dev sqlite3
+  nlohmann-json3-dev libsimdjson-dev libcli11-dev
+  libsdl2-dev fonts-dejavu-core
+  libgtest-dev libbenchmark-dev libtweeny-dev
+)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "run.sh: installing ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+}
+
+build() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+cmd=${1:-}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  play)
+    install_packages
+    build build -DCMAKE_BUILD_TYPE=Release
+    exec build/bride play "$@"
+    ;;
+  test)
+    install_packages
+    if [ "${1:-}" = "--sanitize" ]; then
+      build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIDE_SANITIZE=ON -DBRIDE_BENCH=OFF
+      ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+    else
+      build build -DCMAKE_BUILD_TYPE=Release
+      ctest --test-dir build --output-on-failure -j "$(nproc)"
+    fi
+    ;;
+  bench)
+    install_packages
+    build build -DCMAKE_BUILD_TYPE=Release
+    exec build/bride_bench "$@"
+    ;;
+  *)
+    sed -n '2,7p' "$0"
+    exit 2
+    ;;
+esac

@@ -73,6 +73,14 @@ class Animator : public Behaviour {
   void play(std::string_view stateName);
 
   void onEnable() override;
+  void remapLinks(const std::function<ObjRef(const ObjRef&)>& remap) override {
+    for (AnimState& s : states)
+      for (AnimEvent& e : s.events) {
+        e.call.target = remap(e.call.target);
+        for (Value& a : e.call.args)
+          if (auto* r = std::get_if<ObjRef>(&a)) *r = remap(*r);
+      }
+  }
 
  private:
   void enter(std::size_t index);

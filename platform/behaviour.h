@@ -9,6 +9,10 @@ namespace bride {
 
 class Behaviour : public Component {
  public:
+  Behaviour() = default;
+  // A copy has not started and is in no engine list.
+  Behaviour(const Behaviour& o) : Component(o) {}
+
   bool started() const { return started_; }
 
   // Frame hooks, called by the engine in its fixed frame order.

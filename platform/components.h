@@ -13,9 +13,12 @@
 
 namespace bride {
 
-#define BRIDE_COMPONENT(Name)                      \
-  static constexpr std::string_view kType = #Name; \
-  std::string_view typeName() const override { return kType; }
+#define BRIDE_COMPONENT(Name)                                     \
+  static constexpr std::string_view kType = #Name;                \
+  std::string_view typeName() const override { return kType; }   \
+  std::unique_ptr<Component> clone() const override {            \
+    return std::make_unique<Name>(*this);                         \
+  }
 
 class SpriteRenderer : public Component {
  public:
@@ -59,6 +62,14 @@ class Button : public Component {
   std::vector<Binding> onClick;
   // Handlers added by code rather than content.
   std::vector<std::function<void()>> listeners;
+
+  void remapLinks(const std::function<ObjRef(const ObjRef&)>& remap) override {
+    for (Binding& b : onClick) {
+      b.target = remap(b.target);
+      for (Value& a : b.args)
+        if (auto* r = std::get_if<ObjRef>(&a)) *r = remap(*r);
+    }
+  }
 };
 
 class Text : public Component {
@@ -124,6 +135,14 @@ class AudioSource : public Behaviour {
     if (playOnStart) play();
   }
   void onDisable() override { stop(); }
+  AudioSource() = default;
+  AudioSource(const AudioSource& o)
+      : Behaviour(o),
+        clip(o.clip),
+        loop(o.loop),
+        ignorePause(o.ignorePause),
+        volume(o.volume),
+        playOnStart(o.playOnStart) {}
 
  private:
   friend class Audio;
@@ -149,6 +168,18 @@ class ParticleEffect : public Behaviour {
     if (playOnStart) play();
   }
   void onDisable() override { stop(); }
+  ParticleEffect() = default;
+  ParticleEffect(const ParticleEffect& o)
+      : Behaviour(o),
+        order(o.order),
+        duration(o.duration),
+        loop(o.loop),
+        playOnStart(o.playOnStart),
+        shapeFrom(o.shapeFrom),
+        palette(o.palette) {}
+  void remapLinks(const std::function<ObjRef(const ObjRef&)>& remap) override {
+    shapeFrom = remap(shapeFrom);
+  }
 
  private:
   friend class Engine;

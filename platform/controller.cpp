@@ -98,6 +98,53 @@ Routine callRepeating(double delay, double period, std::function<void()> fn) {
 
 Controller::~Controller() { stopAllRoutines(); }
 
+std::unique_ptr<Component> Controller::clone() const {
+  std::unique_ptr<Controller> c = type_->make();
+  auto& self = const_cast<Controller&>(*this);
+  for (const FieldDesc& f : type_->fields) {
+    void* from = f.addr(self);
+    void* to = f.addr(*c);
+    switch (f.kind) {
+      case FieldKind::Int: *static_cast<int*>(to) = *static_cast<int*>(from); break;
+      case FieldKind::Float: *static_cast<float*>(to) = *static_cast<float*>(from); break;
+      case FieldKind::Bool: *static_cast<bool*>(to) = *static_cast<bool*>(from); break;
+      case FieldKind::String:
+      case FieldKind::Sprite:
+        *static_cast<std::string*>(to) = *static_cast<std::string*>(from);
+        break;
+      case FieldKind::Object: *static_cast<ObjRef*>(to) = *static_cast<ObjRef*>(from); break;
+      case FieldKind::Vec3: *static_cast<Vec3*>(to) = *static_cast<Vec3*>(from); break;
+      case FieldKind::IntArray:
+        *static_cast<std::vector<int>*>(to) = *static_cast<std::vector<int>*>(from);
+        break;
+      case FieldKind::FloatArray:
+        *static_cast<std::vector<float>*>(to) = *static_cast<std::vector<float>*>(from);
+        break;
+      case FieldKind::StringArray:
+      case FieldKind::SpriteArray:
+        *static_cast<std::vector<std::string>*>(to) =
+            *static_cast<std::vector<std::string>*>(from);
+        break;
+      case FieldKind::ObjectArray:
+        *static_cast<std::vector<ObjRef>*>(to) = *static_cast<std::vector<ObjRef>*>(from);
+        break;
+    }
+  }
+  c->setEnabled(enabled());
+  return c;
+}
+
+void Controller::remapLinks(const std::function<ObjRef(const ObjRef&)>& remap) {
+  for (const FieldDesc& f : type_->fields) {
+    if (f.kind == FieldKind::Object) {
+      auto* r = static_cast<ObjRef*>(f.addr(*this));
+      *r = remap(*r);
+    } else if (f.kind == FieldKind::ObjectArray) {
+      for (ObjRef& r : *static_cast<std::vector<ObjRef>*>(f.addr(*this))) r = remap(r);
+    }
+  }
+}
+
 RoutineId Controller::startRoutine(std::string_view name, Routine routine) {
   if (routines_.size() > 16) {
     auto& sched = engine().routines();

@@ -162,6 +162,10 @@ class Controller : public Behaviour {
   ~Controller() override;
   std::string_view typeName() const override { return type_->name; }
   const ControllerType& controllerType() const { return *type_; }
+  // A copy carries the same field values (links into the copied tree are
+  // re-pointed by remapLinks); routines are not copied.
+  std::unique_ptr<Component> clone() const override;
+  void remapLinks(const std::function<ObjRef(const ObjRef&)>& remap) override;
 
   // Timed routines and scheduled calls owned by this controller; they end when
   // it is destroyed.

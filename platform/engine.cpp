@@ -2,6 +2,8 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 #include "platform/animation.h"
 #include "platform/components.h"
@@ -102,27 +104,7 @@ bool Engine::build(std::string_view scene) {
   scene_ = std::string(scene);
   clicked_ = {};
   pressedOn_ = {};
-  for (GameObject* r : made) {
-    std::vector<GameObject*> stack{r};
-    while (!stack.empty()) {
-      GameObject* o = stack.back();
-      stack.pop_back();
-      if (o->activeInHierarchy())
-        for (const auto& c : o->components())
-          if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live())
-            behaviourLiveChanged(*b, true);
-      for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
-    }
-    // Controllers are findable even while their object is switched off.
-    std::vector<GameObject*> all{r};
-    while (!all.empty()) {
-      GameObject* o = all.back();
-      all.pop_back();
-      for (const auto& c : o->components())
-        if (auto* ctl = dynamic_cast<Controller*>(c.get())) controllers_.push_back(ctl);
-      for (GameObject* ch : o->children()) all.push_back(ch);
-    }
-  }
+  for (GameObject* r : made) wake(*r);
   return true;
 }
 
@@ -186,6 +168,52 @@ void Engine::particleStarted(ParticleEffect& p) {
 
 GameObject& Engine::create(std::string name, GameObject* parent) {
   return pool_.create(std::move(name), parent);
+}
+
+GameObject& Engine::copy(const GameObject& original, GameObject* parent) {
+  // Copy the tree with lifecycle held back, re-point links that lead inside
+  // it to the copies, then wake the copy as a scene load would.
+  std::unordered_map<const GameObject*, GameObject*> made;
+  ++building_;
+  std::function<GameObject&(const GameObject&, GameObject*)> copyTree =
+      [&](const GameObject& from, GameObject* under) -> GameObject& {
+    GameObject& to = pool_.create(from.name(), under);
+    made[&from] = &to;
+    to.localPosition = from.localPosition;
+    to.localScale = from.localScale;
+    to.localRotation = from.localRotation;
+    to.setActive(from.activeSelf());
+    for (const auto& c : from.components())
+      if (!c->destroyed()) to.attach(c->clone());
+    for (const GameObject* ch : from.children()) copyTree(*ch, &to);
+    return to;
+  };
+  GameObject& root = copyTree(original, parent);
+  auto remap = [&](const ObjRef& r) {
+    auto it = made.find(r.get());
+    if (it == made.end()) return r;
+    ObjRef n(it->second);
+    n.setLabel(r.label());
+    return n;
+  };
+  for (auto& [from, to] : made)
+    for (const auto& c : to->components()) c->remapLinks(remap);
+  --building_;
+  wake(root);
+  return root;
+}
+
+void Engine::wake(GameObject& root) {
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (const auto& c : o->components()) {
+      if (auto* ctl = dynamic_cast<Controller*>(c.get())) controllers_.push_back(ctl);
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live()) behaviourLiveChanged(*b, true);
+    }
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+  }
 }
 
 GameObject* Engine::findActive(std::string_view name) const {

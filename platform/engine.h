@@ -129,6 +129,9 @@ class Engine {
   void advanceAnimations(float dt);
   void changeScene();
   bool build(std::string_view scene);
+  // Registers a newly built or copied tree: its controllers, and the first
+  // switching-on of its live behaviours.
+  void wake(GameObject& root);
 
   EngineConfig config_;
   Log log_;

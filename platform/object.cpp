@@ -10,7 +10,9 @@ namespace bride {
 
 Engine& Component::engine() const { return owner_->engine(); }
 
-bool Component::live() const { return enabled_ && !destroyed_ && owner_->activeInHierarchy(); }
+bool Component::live() const {
+  return owner_ && enabled_ && !destroyed_ && owner_->activeInHierarchy();
+}
 
 void Component::setEnabled(bool on) {
   if (on == enabled_ || destroyed_) return;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -33,31 +34,6 @@ class MissingThing : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class Component {
- public:
-  virtual ~Component() = default;
-  virtual std::string_view typeName() const = 0;
-
-  GameObject& object() const { return *owner_; }
-  Engine& engine() const;
-  bool enabled() const { return enabled_; }
-  void setEnabled(bool on);
-  bool destroyed() const { return destroyed_; }
-  // Shown: enabled, not destroyed, and its object active in the hierarchy.
-  bool live() const;
-
- protected:
-  // Called when enabled and active-in-hierarchy together turn on or off.
-  virtual void liveChanged(bool /*nowLive*/) {}
-
- private:
-  friend class GameObject;
-  friend class ObjectPool;
-  GameObject* owner_ = nullptr;
-  bool enabled_ = true;
-  bool destroyed_ = false;
-};
-
 // A weak link to a game object, as content fills a controller's fields. Reading
 // through it when the object is gone throws MissingThing naming the link.
 class ObjRef {
@@ -80,6 +56,40 @@ class ObjRef {
   ObjectPool* pool_ = nullptr;
   ObjectId id_;
   std::string_view label_;  // the field name, for error lines
+};
+
+class Component {
+ public:
+  Component() = default;
+  // A copy belongs to no object yet and keeps only the enabled flag of its state.
+  Component(const Component& o) : enabled_(o.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+  virtual std::string_view typeName() const = 0;
+
+  // For copying objects: a fresh copy of this component's settings, and the
+  // re-pointing of its links into the copied tree.
+  virtual std::unique_ptr<Component> clone() const = 0;
+  virtual void remapLinks(const std::function<ObjRef(const ObjRef&)>& /*remap*/) {}
+
+  GameObject& object() const { return *owner_; }
+  Engine& engine() const;
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool destroyed() const { return destroyed_; }
+  // Shown: enabled, not destroyed, and its object active in the hierarchy.
+  bool live() const;
+
+ protected:
+  // Called when enabled and active-in-hierarchy together turn on or off.
+  virtual void liveChanged(bool /*nowLive*/) {}
+
+ private:
+  friend class GameObject;
+  friend class ObjectPool;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool destroyed_ = false;
 };
 
 class GameObject {

@@ -505,8 +505,11 @@ std::optional<std::string> ScriptRunner::property(GameObject* o, const std::stri
 std::string ScriptRunner::evaluate(const std::string& e, bool consume) {
   auto lines = [&](std::vector<std::string> items, const char* prefix) {
     std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i)
-      out += (i ? "\n" : "") + std::string(prefix) + items[i];
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i) out += '\n';
+      out += prefix;
+      out += items[i];
+    }
     return out;
   };
   if (e == "scene") return engine_.sceneName().empty() ? "none" : engine_.sceneName();

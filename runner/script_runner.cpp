@@ -20,8 +20,12 @@ std::string fmtNum(double d) {
   std::snprintf(buf, sizeof buf, "%.6g", d);
   return buf;
 }
-std::string fmtVec(Vec3 v) { return fmtNum(v.x) + " " + fmtNum(v.y) + " " + fmtNum(v.z); }
-std::string fmtBool(bool b) { return b ? "true" : "false"; }
+std::string fmtVec(Vec3 v) {
+  return fmtNum(v.x) + " " + fmtNum(v.y) + " " + fmtNum(v.z);
+}
+std::string fmtBool(bool b) {
+  return b ? "true" : "false";
+}
 std::string fmtColor(Color c) {
   return fmtNum(c.r) + " " + fmtNum(c.g) + " " + fmtNum(c.b) + " " + fmtNum(c.a);
 }
@@ -128,8 +132,10 @@ bool ScriptRunner::runLine(const std::string& line, int lineNo) {
     if ((*tokens)[0].text == "#" && !(*tokens)[0].quoted) return true;
     exec(*tokens);
   } catch (const Failure& f) {
-    if (f.message.starts_with("expect failed:")) err_ << f.message << "\n";
-    else err_ << "script error: line " << lineNo << ": " << f.message << "\n";
+    if (f.message.starts_with("expect failed:"))
+      err_ << f.message << "\n";
+    else
+      err_ << "script error: line " << lineNo << ": " << f.message << "\n";
     return false;
   }
   return true;
@@ -159,7 +165,8 @@ void ScriptRunner::exec(const std::vector<Token>& tok) {
   };
   auto number = [&](const Token& t, const char* what) {
     double d;
-    if (!parseNumber(t.text, d)) throw Failure{std::string(what) + " must be a number, got \"" + t.text + "\""};
+    if (!parseNumber(t.text, d))
+      throw Failure{std::string(what) + " must be a number, got \"" + t.text + "\""};
     return d;
   };
   auto requireOpen = [&] {
@@ -192,7 +199,8 @@ void ScriptRunner::exec(const std::vector<Token>& tok) {
     requireOpen();
     GameObject* obj = object(tok[1].text);
     if (!obj) throw Failure{"press: \"" + tok[1].text + "\" names no object"};
-    if (auto why = engine_.press(*obj)) out_ << "ignored: press " << tok[1].text << " (" << *why << ")\n";
+    if (auto why = engine_.press(*obj))
+      out_ << "ignored: press " << tok[1].text << " (" << *why << ")\n";
   } else if (cmd == "event") {
     if (tok.size() < 2) throw Failure{"usage: event TYPE.HANDLER [ARG ...]"};
     requireOpen();
@@ -214,10 +222,14 @@ void ScriptRunner::exec(const std::vector<Token>& tok) {
     need(4, "pointer down|move|up X Y");
     Vec3 px{static_cast<float>(number(tok[2], "X")), static_cast<float>(number(tok[3], "Y")), 0};
     const std::string& k = tok[1].text;
-    if (k == "down") engine_.input().pointerDown(px);
-    else if (k == "move") engine_.input().pointerMove(px);
-    else if (k == "up") engine_.input().pointerUp(px);
-    else throw Failure{"pointer takes down, move or up"};
+    if (k == "down")
+      engine_.input().pointerDown(px);
+    else if (k == "move")
+      engine_.input().pointerMove(px);
+    else if (k == "up")
+      engine_.input().pointerUp(px);
+    else
+      throw Failure{"pointer takes down, move or up"};
   } else if (cmd == "set") {
     if (tok.size() < 2) throw Failure{"usage: set pref|record|clock ..."};
     const std::string& what = tok[1].text;
@@ -238,7 +250,8 @@ void ScriptRunner::exec(const std::vector<Token>& tok) {
     } else if (what == "record") {
       need(4, "set record FIELD VALUE");
       if (!GameManager::Instance().setField(tok[2].text, tok[3].text))
-        throw Failure{"the game record has no field \"" + tok[2].text + "\" taking \"" + tok[3].text + "\""};
+        throw Failure{"the game record has no field \"" + tok[2].text + "\" taking \"" +
+                      tok[3].text + "\""};
     } else if (what == "clock") {
       need(3, "set clock YYYY-MM-DDTHH:MM:SS");
       auto t = DateTime::parse(tok[2].text);
@@ -257,14 +270,20 @@ void ScriptRunner::exec(const std::vector<Token>& tok) {
     engine_.device().shiftClock(number(tok[2], "the minutes"));
   } else if (cmd == "ads") {
     need(3, "ads video available|unavailable|watched|skipped");
-    if (tok[1].text != "video") throw Failure{"usage: ads video available|unavailable|watched|skipped"};
+    if (tok[1].text != "video")
+      throw Failure{"usage: ads video available|unavailable|watched|skipped"};
     const std::string& k = tok[2].text;
     auto& ads = engine_.ads();
-    if (k == "available") ads.setVideoAvailable(true);
-    else if (k == "unavailable") ads.setVideoAvailable(false);
-    else if (k == "watched") ads.setVideoOutcome(SimulatedAds::VideoOutcome::Watched);
-    else if (k == "skipped") ads.setVideoOutcome(SimulatedAds::VideoOutcome::Skipped);
-    else throw Failure{"ads video takes available, unavailable, watched or skipped"};
+    if (k == "available")
+      ads.setVideoAvailable(true);
+    else if (k == "unavailable")
+      ads.setVideoAvailable(false);
+    else if (k == "watched")
+      ads.setVideoOutcome(SimulatedAds::VideoOutcome::Watched);
+    else if (k == "skipped")
+      ads.setVideoOutcome(SimulatedAds::VideoOutcome::Skipped);
+    else
+      throw Failure{"ads video takes available, unavailable, watched or skipped"};
   } else if (cmd == "print") {
     need(2, "print EXPR");
     std::string v = evaluate(tok[1].text);
@@ -323,8 +342,10 @@ GameObject* ScriptRunner::object(const std::string& expr, std::string* rest) {
   std::string base = path.substr(0, slash);
   std::string tail = slash == std::string::npos ? std::string() : path.substr(slash);
   GameObject* at = nullptr;
-  if (base.size() > 1 && base[0] == '#') at = engine_.findActive(base.substr(1));
-  else if (base.size() > 1 && base[0] == '@') at = engine_.findAny(base.substr(1));
+  if (base.size() > 1 && base[0] == '#')
+    at = engine_.findActive(base.substr(1));
+  else if (base.size() > 1 && base[0] == '@')
+    at = engine_.findAny(base.substr(1));
   else {
     GameObject* obj = nullptr;
     fieldValue(base, {}, &obj);
@@ -333,7 +354,8 @@ GameObject* ScriptRunner::object(const std::string& expr, std::string* rest) {
   std::size_t i = 0;
   while (at && i < tail.size()) {
     std::size_t next = tail.find('/', i + 1);
-    std::string seg = tail.substr(i + 1, next == std::string::npos ? std::string::npos : next - i - 1);
+    std::string seg =
+        tail.substr(i + 1, next == std::string::npos ? std::string::npos : next - i - 1);
     i = next == std::string::npos ? tail.size() : next;
     if (seg == "..") {
       at = at->parent();
@@ -375,12 +397,17 @@ std::optional<std::string> ScriptRunner::fieldValue(const std::string& base, con
                  f->kind == FieldKind::ObjectArray;
   if (!isArray && index >= 0) return std::nullopt;
   switch (f->kind) {
-    case FieldKind::Int: return std::to_string(*static_cast<int*>(addr));
-    case FieldKind::Float: return fmtNum(*static_cast<float*>(addr));
-    case FieldKind::Bool: return fmtBool(*static_cast<bool*>(addr));
+    case FieldKind::Int:
+      return std::to_string(*static_cast<int*>(addr));
+    case FieldKind::Float:
+      return fmtNum(*static_cast<float*>(addr));
+    case FieldKind::Bool:
+      return fmtBool(*static_cast<bool*>(addr));
     case FieldKind::String:
-    case FieldKind::Sprite: return *static_cast<std::string*>(addr);
-    case FieldKind::Vec3: return fmtVec(*static_cast<Vec3*>(addr));
+    case FieldKind::Sprite:
+      return *static_cast<std::string*>(addr);
+    case FieldKind::Vec3:
+      return fmtVec(*static_cast<Vec3*>(addr));
     case FieldKind::Object: {
       GameObject* o = static_cast<ObjRef*>(addr)->get();
       if (asObject) *asObject = o;
@@ -514,6 +541,7 @@ std::string ScriptRunner::evaluate(const std::string& e, bool consume) {
   };
   if (e == "scene") return engine_.sceneName().empty() ? "none" : engine_.sceneName();
   if (e == "time") return fmtNum(engine_.time());
+  if (e == "clock") return engine_.device().now().text();
   if (e == "log") return consume ? lines(engine_.log().take(), "log: ") : "";
   if (e == "ads") return consume ? lines(engine_.ads().take(), "ad: ") : "";
   if (e == "links") return consume ? lines(engine_.device().takeLinks(), "link: ") : "";

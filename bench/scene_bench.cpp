@@ -84,11 +84,12 @@ void registerBenchControllers(bride::ControllerRegistry& reg) {
 // ---- which files a scene reads ----
 
 void collectUses(simdjson::dom::element e, std::vector<std::string>& out) {
-  using T = simdjson::dom::element_type;
-  if (e.type() == T::ARRAY) {
-    for (auto item : e.get_array().value_unsafe()) collectUses(item, out);
-  } else if (e.type() == T::OBJECT) {
-    for (auto [key, value] : e.get_object().value_unsafe()) {
+  simdjson::dom::array arr;
+  simdjson::dom::object obj;
+  if (!e.get_array().get(arr)) {
+    for (simdjson::dom::element item : arr) collectUses(item, out);
+  } else if (!e.get_object().get(obj)) {
+    for (auto [key, value] : obj) {
       std::string_view s;
       if (key == "use" && !value.get_string().get(s)) out.emplace_back(s);
       else collectUses(value, out);

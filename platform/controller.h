@@ -178,6 +178,10 @@ class Controller : public Behaviour {
   RoutineId invokeRepeating(std::string_view name, double delay, double period,
                             std::function<void()> fn);
 
+  // The device's back key (Escape in the window). A screen that has its own
+  // answer (the studio's exit popup) takes it and returns true.
+  virtual bool onBack() { return false; }
+
   // Runs a handler by name as content would (errors are logged, never thrown).
   bool callHandler(std::string_view name, std::span<const Value> args = {});
 

@@ -250,6 +250,20 @@ int Engine::playAnimation(std::string_view id) {
   return n;
 }
 
+bool Engine::back() {
+  auto list = controllers_;
+  for (Controller* c : list) {
+    if (c->destroyed() || !c->live()) continue;
+    try {
+      if (c->onBack()) return true;
+    } catch (const std::exception& e) {
+      reportError(c->describe(), "back", e.what());
+      return true;
+    }
+  }
+  return false;
+}
+
 std::optional<std::string> Engine::press(GameObject& obj) {
   if (obj.destroyed() || !obj.activeInHierarchy()) return "not shown";
   auto* b = obj.get<Button>();

@@ -100,6 +100,10 @@ class Engine {
   void destroy(GameObject& obj) { pool_.destroy(obj); }
   void destroy(Component& c) { pool_.destroyComponent(c); }
 
+  // The back key: offered to the scene's active controllers in turn; false when
+  // none took it (the window then quits).
+  bool back();
+
   // Interface presses. A press on a shown, enabled, interactable button makes
   // its object the clicked control and runs its bindings. Returns why nothing
   // ran, or nullopt when it ran.

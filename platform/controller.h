@@ -113,6 +113,7 @@ class TypeBuilder {
   template <class... Args, std::size_t... I>
   static void call(C& c, void (C::*fn)(Args...), std::span<const Value> args,
                    std::index_sequence<I...>) {
+    (void)args;  // a handler without arguments reads none
     (c.*fn)(detail::fromValue<detail::Bare<Args>>(args[I], I)...);
   }
   template <class M>

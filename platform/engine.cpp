@@ -446,11 +446,13 @@ void Engine::changeScene() {
 
 void Engine::frame(double dt) {
   ++frames_;
-  deltaTime_ = static_cast<float>(dt * timeScale);
-  time_ += deltaTime_;
+  // Game time is kept in double so long sessions do not drift; tweens step in float.
+  const double scaled = dt * timeScale;
+  deltaTime_ = static_cast<float>(scaled);
+  time_ += scaled;
   routines_.beginFrame();
-  routines_.advance(deltaTime_);
-  device_.advance(deltaTime_);
+  routines_.advance(scaled);
+  device_.advance(scaled);
 
   dispatchInput();
   runStarts();

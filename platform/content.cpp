@@ -127,6 +127,10 @@ struct Ctx {
   const Ctx* outer = nullptr;    // where param values are written
   const Where* useWhere = nullptr;  // the "use" entry in the outer file
   GameObject* base = nullptr;    // relative object paths start here (null: scene root)
+  // A template's own top objects, under the names the template gives them:
+  // its links find these first, so two uses under one parent (or a renamed
+  // use) each link within themselves.
+  std::vector<std::pair<std::string, GameObject*>>* tops = nullptr;
   int depth = 0;
 };
 
@@ -177,6 +181,7 @@ class SceneBuilder {
   struct Fixup {
     ObjRef* ref;
     GameObject* base;
+    const std::vector<std::pair<std::string, GameObject*>>* tops;
     std::string path;
     std::string file, where;
   };
@@ -252,8 +257,9 @@ class SceneBuilder {
     std::string name = str(Val{nameEl, v.ctx, v.where.at("name")});
     if (name.empty() || name.find('/') != std::string::npos)
       fail(v.where.at("name"), "an object name must be non-empty and hold no '/'");
-    GameObject& obj = eng_.objects().create(std::move(name), parent);
+    GameObject& obj = eng_.objects().create(name, parent);
     if (!parent) roots_.push_back(&obj);
+    if (v.ctx->tops && parent == v.ctx->base) v.ctx->tops->emplace_back(std::move(name), &obj);
 
     dom::element children, components;
     bool hasChildren = false, hasComponents = false;
@@ -312,6 +318,8 @@ class SceneBuilder {
     inner.useWhere = keep(v.where);
     inner.base = parent;
     inner.depth = ctx.depth + 1;
+    topLists_.push_back(std::make_unique<std::vector<std::pair<std::string, GameObject*>>>());
+    inner.tops = topLists_.back().get();
     dom::element params;
     if (!o["params"].get(params)) {
       Val pv = resolve(Val{params, v.ctx, v.where.at("params")});
@@ -442,7 +450,8 @@ class SceneBuilder {
     if (v.e.is_null()) return;
     std::string p = str(v);
     if (p.empty()) return;
-    fixups_.push_back({&ref, v.ctx->base, std::move(p), v.where.fileOf()->display, v.where.str()});
+    fixups_.push_back(
+        {&ref, v.ctx->base, v.ctx->tops, std::move(p), v.where.fileOf()->display, v.where.str()});
   }
   template <class F>
   void each(Val v, F&& f) {
@@ -931,12 +940,22 @@ class SceneBuilder {
 
   // ---- after the tree exists ----
 
-  GameObject* follow(GameObject* base, const std::string& path) const {
+  GameObject* follow(GameObject* base,
+                     const std::vector<std::pair<std::string, GameObject*>>* tops,
+                     const std::string& path) const {
     bool absolute = !path.empty() && path[0] == '/';
     std::vector<std::string> parts = splitPath(path);
     GameObject* at = absolute ? nullptr : base;
     std::size_t i = 0;
-    if (!at && !parts.empty() && parts[0] != "..") {
+    if (!absolute && tops && !parts.empty() && parts[0] != "..") {
+      for (const auto& [name, obj] : *tops)
+        if (name == parts[0]) {
+          at = obj;
+          i = 1;
+          break;
+        }
+    }
+    if (i == 0 && !at && !parts.empty() && parts[0] != "..") {
       // First step from the scene root: the new scene's roots, then kept objects.
       for (GameObject* r : roots_)
         if (r->name() == parts[0]) {
@@ -961,7 +980,7 @@ class SceneBuilder {
 
   void resolveLinks() {
     for (const Fixup& f : fixups_) {
-      GameObject* target = follow(f.base, f.path);
+      GameObject* target = follow(f.base, f.tops, f.path);
       if (!target) throw ContentError(f.file, f.where, "no object at path \"" + f.path + "\"");
       std::string_view label = f.ref->label();
       *f.ref = ObjRef(target);
@@ -1018,6 +1037,7 @@ class SceneBuilder {
   std::vector<std::unique_ptr<ObjRef>> argRefs_;
   std::vector<std::unique_ptr<Where>> wheres_;
   std::vector<std::unique_ptr<Ctx>> ctxs_;
+  std::vector<std::unique_ptr<std::vector<std::pair<std::string, GameObject*>>>> topLists_;
 };
 
 // Malformed JSON: ask the slower, chattier parser where exactly it breaks.

@@ -143,6 +143,9 @@ class ControllerRegistry {
     t->make = [tp = t.get()]() -> std::unique_ptr<Controller> {
       auto c = std::make_unique<C>();
       c->type_ = tp;
+      // Unset links still name their field in error lines.
+      for (const FieldDesc& f : tp->fields)
+        if (f.kind == FieldKind::Object) static_cast<ObjRef*>(f.addr(*c))->setLabel(f.name);
       return c;
     };
     ControllerType& ref = *t;

@@ -139,7 +139,6 @@ void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
 
 void Engine::componentDestroyed(Component& c) {
   deadPending_ = true;
-  if (auto* ctl = dynamic_cast<Controller*>(&c)) ctl->stopAllRoutines();
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     try {
       b->onDestroy();
@@ -147,6 +146,8 @@ void Engine::componentDestroyed(Component& c) {
       reportError(b->describe(), "onDestroy", e.what());
     }
   }
+  // After onDestroy, so a routine it starts cannot outlive its controller.
+  if (auto* ctl = dynamic_cast<Controller*>(&c)) ctl->stopAllRoutines();
   if (auto* a = dynamic_cast<AudioSource*>(&c)) audio_.forget(*a);
 }
 

@@ -103,7 +103,7 @@ class RoutineScheduler {
     Routine::Handle h;
     std::uint32_t gen = 1;
     Controller* owner = nullptr;
-    std::string_view name;
+    std::string name;
     bool live = false;
     bool killed = false;    // stopped while running its own step
     bool resuming = false;  // its step is on the call stack right now

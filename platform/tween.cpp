@@ -22,6 +22,9 @@ void writeAlpha(GameObject& obj, float a) {
   else if (auto* t = obj.get<Text>()) t->color.a = a;
 }
 
+// Float frame times summed: a 1 s tween at 60 fps ends on frame 60, not 61.
+constexpr double kTimeEpsilon = 1e-6;
+
 inline float pick(float cur, float val, bool on) { return on ? val : cur; }
 
 Vec3 merge(Vec3 cur, Vec3 val, std::uint8_t axes) {
@@ -104,7 +107,8 @@ void TweenSystem::begin(Tween& t, GameObject& obj) {
 }
 
 void TweenSystem::apply(Tween& t, GameObject& obj, float e) {
-  Vec3 v = lerp(t.from, t.to, e);
+  // The end of a pass writes the target itself: from + (to - from) * 1 can round.
+  Vec3 v = e == 1.f ? t.to : lerp(t.from, t.to, e);
   switch (t.prop) {
     case TweenProp::Position:
       if (t.axes == kXYZ) obj.setPosition(v);
@@ -149,20 +153,20 @@ void TweenSystem::step(float dt) {
     }
     t.elapsed += dt;
     if (!t.started) {
-      if (t.elapsed < t.delay) continue;
-      t.elapsed -= t.delay;
+      if (t.elapsed + kTimeEpsilon < t.delay) continue;
+      t.elapsed = std::max(0.0, t.elapsed - t.delay);
       t.delay = 0;
       begin(t, *obj);
     }
-    if (t.elapsed < t.duration) {
-      apply(t, *obj, ease(t.ease, t.elapsed / t.duration));
+    if (t.elapsed + kTimeEpsilon < t.duration) {
+      apply(t, *obj, ease(t.ease, static_cast<float>(t.elapsed / t.duration)));
       continue;
     }
     // This pass ends exactly on its target. A yoyo turns round for the next.
     apply(t, *obj, 1.f);
     if (t.loopsLeft > 0) --t.loopsLeft;
     if (t.loopsLeft != 0) {
-      t.elapsed = t.duration > 0 ? t.elapsed - t.duration : 0;
+      t.elapsed = t.duration > 0 ? std::max(0.0, t.elapsed - t.duration) : 0;
       if (t.loopType == LoopType::Yoyo) std::swap(t.from, t.to);
       continue;
     }
@@ -183,7 +187,7 @@ void TweenSystem::step(float dt) {
       continue;
     }
     release(t);
-    if (t.hasCallback) callbacks_.erase(t.id);
+    callbacks_.erase(t.id);  // also for ended-early tweens: drop what it captured
     index_.erase(t.id);
     if (i != tweens_.size() - 1) {
       t = tweens_.back();

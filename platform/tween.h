@@ -61,7 +61,7 @@ class TweenSystem {
  private:
   struct Tween {
     ObjectId target;
-    float elapsed;
+    double elapsed;  // double: summed over many frames, compared with a tolerance
     float delay;
     float duration;
     Vec3 from, to;

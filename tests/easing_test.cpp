@@ -61,8 +61,8 @@ TEST(Easing, NamesRoundTripAndUnknownNamesAreRefused) {
 }
 
 TEST(Easing, HelperCodesFollowTheHelperOrder) {
-  const Ease expected[] = {Ease::Linear,   Ease::InElastic,   Ease::OutElastic, Ease::InOutElastic,
-                           Ease::InBack,   Ease::OutBack,     Ease::InOutBack,  Ease::InBounce,
+  const Ease expected[] = {Ease::Linear,    Ease::InElastic,  Ease::OutElastic, Ease::InOutElastic,
+                           Ease::InBack,    Ease::OutBack,    Ease::InOutBack,  Ease::InBounce,
                            Ease::OutBounce, Ease::InOutBounce};
   for (int code = 0; code <= 9; ++code) EXPECT_EQ(easeFromHelperCode(code), expected[code]) << code;
   EXPECT_FALSE(easeFromHelperCode(-1).has_value());

@@ -24,10 +24,10 @@ class Probe : public Controller {
   float Speed = 0;
   ObjRef Target;
   std::string Icon;
-  bool Ticker = false;     // notes "tick" once a frame from a routine
-  int LoadAt = 0;          // the update that asks for LoadScene
+  bool Ticker = false;  // notes "tick" once a frame from a routine
+  int LoadAt = 0;       // the update that asks for LoadScene
   std::string LoadScene;
-  int ActivateAt = 0;      // the update that switches Target on
+  int ActivateAt = 0;  // the update that switches Target on
   int updates = 0;
 
   bool wantsUpdate() const override { return true; }

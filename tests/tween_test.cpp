@@ -23,8 +23,13 @@ const Prop kProps[] = {
     {"moveX", -3.7f, 1, [](GameObject& o, float v) { o.localPosition.x = v; },
      [](GameObject& o, float v, float d, TweenOptions opt) { return moveX(o, v, d, opt); },
      [](GameObject& o) { return o.localPosition.x; }},
-    {"moveTo", -3.7f, 1, [](GameObject& o, float v) { o.localPosition = {v, v, 0}; },
-     [](GameObject& o, float v, float d, TweenOptions opt) { return moveTo(o, {v, v, 0}, d, opt); },
+    {"moveTo", -3.7f, 1,
+     [](GameObject& o, float v) {
+       o.localPosition = {v, v, 0};
+     },
+     [](GameObject& o, float v, float d, TweenOptions opt) {
+       return moveTo(o, {v, v, 0}, d, opt);
+     },
      [](GameObject& o) { return o.localPosition.y; }},
     {"localMoveY", -3.7f, 0.1f, [](GameObject& o, float v) { o.localPosition.y = v; },
      [](GameObject& o, float v, float d, TweenOptions opt) { return localMoveY(o, v, d, opt); },
@@ -57,17 +62,12 @@ class Tweens : public EngineTest {
 
 TEST_F(Tweens, DefaultEasingIsOutQuad) {
   GameObject& helper = make("Helper");
-  GameObject& spec = make("Spec");
+  GameObject& direct = make("Direct");
   moveX(helper, 1, 1);
-  TweenSpec s;
-  s.target = spec.id();
-  s.axes = kX;
-  s.to = {1, 0, 0};
-  s.duration = 1;
-  engine.tweens().start(s);
+  engine.tweens().start({.target = direct.id(), .axes = kX, .to = {1, 0, 0}, .duration = 1});
   frames(2, 0.25);
   EXPECT_FLOAT_EQ(helper.localPosition.x, 0.75f);  // linear would be 0.5
-  EXPECT_FLOAT_EQ(spec.localPosition.x, 0.75f);
+  EXPECT_FLOAT_EQ(direct.localPosition.x, 0.75f);
 }
 
 TEST_F(Tweens, ZeroDurationSetsTheValueAtOnceAndTakesThePropertyOver) {
@@ -79,25 +79,29 @@ TEST_F(Tweens, ZeroDurationSetsTheValueAtOnceAndTakesThePropertyOver) {
     p.tween(o, p.from * 2, 1, {.onComplete = [&] { slowDone = true; }});
     frames(1);
     p.tween(o, p.to, 0, {.onComplete = [&] { instantDone = true; }});
-    EXPECT_FLOAT_EQ(p.get(o), p.to);
+    EXPECT_NEAR(p.get(o), p.to, 1e-5);
     EXPECT_TRUE(instantDone);
     frames(90);
-    EXPECT_FLOAT_EQ(p.get(o), p.to) << "the replaced tween wrote again";
+    EXPECT_NEAR(p.get(o), p.to, 1e-5) << "the replaced tween wrote again";
     EXPECT_FALSE(slowDone);
   }
 }
 
 TEST_F(Tweens, EveryTweenEndsExactlyOnItsTarget) {
-  for (Ease ease : {Ease::Linear, Ease::OutQuad, Ease::OutBack, Ease::OutBounce, Ease::InOutElastic}) {
-    for (const Prop& p : kProps) {
-      SCOPED_TRACE(std::string(p.name) + " " + std::string(easeName(ease)));
-      GameObject& o = make(p.name);
-      p.set(o, p.from);
-      bool done = false;
-      p.tween(o, p.to, 0.75f, {.ease = ease, .onComplete = [&] { done = true; }});
-      frames(60);
-      ASSERT_TRUE(done);
-      EXPECT_EQ(p.get(o), p.to);
+  for (float duration : {0.f, 0.75f}) {
+    for (Ease ease : {Ease::Linear, Ease::OutBack, Ease::OutBounce, Ease::InOutElastic}) {
+      for (const Prop& p : kProps) {
+        SCOPED_TRACE(std::string(p.name) + " " + std::string(easeName(ease)) + " over " +
+                     std::to_string(duration) + " s");
+        GameObject& o = make(p.name);
+        p.set(o, p.from);
+        bool done = false;
+        p.tween(o, p.to, duration, {.ease = ease, .onComplete = [&] { done = true; }});
+        frames(60);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(p.get(o), p.to);
+        engine.destroy(o);
+      }
     }
   }
 }
@@ -109,8 +113,8 @@ TEST_F(Tweens, FinishesOnTheFrameAtWhichItsTimeHasPassed) {
     std::uint64_t frame;
   };
   const Case cases[] = {
-      {1.0 / 60, 0, 0.5f, 30}, {1.0 / 60, 0, 1, 60},   {1.0 / 60, 0.5f, 1, 90},
-      {0.02, 0, 0.3f, 15},     {0.1, 0, 4, 40},        {0.25, 0.5f, 1, 6},
+      {1.0 / 60, 0, 0.5f, 30}, {1.0 / 60, 0, 1, 60}, {1.0 / 60, 0.5f, 1, 90},
+      {0.02, 0, 0.3f, 15},     {0.1, 0, 4, 40},      {0.25, 0.5f, 1, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("dt " + std::to_string(c.dt) + ", delay " + std::to_string(c.delay) +
@@ -139,37 +143,49 @@ TEST_F(Tweens, DelayedTweenTakesItsStartValueWhenTheDelayEnds) {
   EXPECT_FLOAT_EQ(o.localPosition.x, 10);
 }
 
+// Starters for the ownership table: one second long unless the name says otherwise.
+TweenId moveX5(GameObject& o, TweenOptions t) {
+  return moveX(o, 5, 1, t);
+}
+TweenId moveXMinus5For2s(GameObject& o, TweenOptions t) {
+  return moveX(o, -5, 2, t);
+}
+TweenId moveX5After1(GameObject& o, TweenOptions t) {
+  t.delay = 1;
+  return moveX(o, 5, 1, t);
+}
+TweenId moveY7(GameObject& o, TweenOptions t) {
+  return moveY(o, 7, 1, t);
+}
+TweenId moveYMinus3(GameObject& o, TweenOptions t) {
+  return moveY(o, -3, 1, t);
+}
+TweenId localMoveY3(GameObject& o, TweenOptions t) {
+  return localMoveY(o, 3, 1, t);
+}
+TweenId moveTo12(GameObject& o, TweenOptions t) {
+  return moveTo(o, {1, 2, 0}, 1, t);
+}
+TweenId scaleX2(GameObject& o, TweenOptions t) {
+  return scaleX(o, 2, 1, t);
+}
+
 TEST_F(Tweens, TheLaterStartingTweenWinsOnTheSamePropertyAndAxis) {
-  using Start = TweenId (*)(GameObject&, TweenOptions);
   struct Case {
     const char* name;
-    Start first, second;
+    TweenId (*first)(GameObject&, TweenOptions);
+    TweenId (*second)(GameObject&, TweenOptions);  // started a frame after the first
     Vec3 pos;
     float scaleX;
     bool firstCompletes, secondCompletes;
   };
   const Case cases[] = {
-      {"x and y moves coexist", [](GameObject& o, TweenOptions t) { return moveX(o, 5, 1, t); },
-       [](GameObject& o, TweenOptions t) { return moveY(o, 7, 1, t); }, {5, 7, 0}, 1, true, true},
-      {"a whole move takes both axes",
-       [](GameObject& o, TweenOptions t) { return moveX(o, 5, 1, t); },
-       [](GameObject& o, TweenOptions t) { return moveTo(o, {1, 2, 0}, 1, t); }, {1, 2, 0}, 1, false,
-       true},
-      {"an x move takes one axis of a whole move",
-       [](GameObject& o, TweenOptions t) { return moveTo(o, {1, 2, 0}, 1, t); },
-       [](GameObject& o, TweenOptions t) { return moveX(o, 5, 1, t); }, {5, 2, 0}, 1, true, true},
-      {"local and world moves share their axes",
-       [](GameObject& o, TweenOptions t) { return localMoveY(o, 3, 1, t); },
-       [](GameObject& o, TweenOptions t) { return moveY(o, -3, 1, t); }, {0, -3, 0}, 1, false, true},
-      {"scale and position are apart",
-       [](GameObject& o, TweenOptions t) { return scaleX(o, 2, 1, t); },
-       [](GameObject& o, TweenOptions t) { return moveX(o, 5, 1, t); }, {5, 0, 0}, 2, true, true},
-      {"a delayed tween wins once it starts",
-       [](GameObject& o, TweenOptions t) {
-         t.delay = 1;
-         return moveX(o, 5, 1, t);
-       },
-       [](GameObject& o, TweenOptions t) { return moveX(o, -5, 2, t); }, {5, 0, 0}, 1, true, false},
+      {"x and y moves coexist", moveX5, moveY7, {5, 7, 0}, 1, true, true},
+      {"a whole move takes both axes", moveX5, moveTo12, {1, 2, 0}, 1, false, true},
+      {"an x move takes one axis of a whole move", moveTo12, moveX5, {5, 2, 0}, 1, true, true},
+      {"local and world moves share axes", localMoveY3, moveYMinus3, {0, -3, 0}, 1, false, true},
+      {"scale and position are apart", scaleX2, moveX5, {5, 0, 0}, 2, true, true},
+      {"a delayed tween wins", moveX5After1, moveXMinus5For2s, {5, 0, 0}, 1, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

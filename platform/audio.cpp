@@ -24,11 +24,13 @@ void Audio::play(AudioSource& s) {
 
 void Audio::stop(AudioSource& s) {
   if (!s.playing_) return;
-  bool wasAudible = audible(s);
+  // A source held by the global pause is stopped too: the mixer must let it
+  // go, or a replay before the next frame would resume the old position.
+  bool tell = audible(s) || s.pausedByGlobal_;
   s.playing_ = false;
   s.pausedByGlobal_ = false;
   playing_.erase(std::remove(playing_.begin(), playing_.end(), &s), playing_.end());
-  if (wasAudible) backend_->stopped(s);
+  if (tell) backend_->stopped(s);
 }
 
 void Audio::forget(AudioSource& s) { stop(s); }

@@ -1,0 +1,289 @@
+// Synthesised clips, and the SDL mixer driven through the engine's audio
+// sources. The mixer is pulled by calling mix() directly, so no sound card or
+// wall clock is involved; only the device test opens SDL's dummy driver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <span>
+
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/sdl_audio.h"
+#include "platform/synth.h"
+
+namespace bride {
+namespace {
+
+constexpr int kRate = 44100;
+
+double rms(std::span<const float> s) {
+  double sum = 0;
+  for (float v : s) sum += double(v) * v;
+  return s.empty() ? 0 : std::sqrt(sum / s.size());
+}
+
+float peak(std::span<const float> s) {
+  float top = 0;
+  for (float v : s) top = std::max(top, std::abs(v));
+  return top;
+}
+
+// Largest difference between a and b scaled by `gain`, over their common part.
+float maxDiff(std::span<const float> a, std::span<const float> b, float gain = 1) {
+  float worst = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    worst = std::max(worst, std::abs(a[i] - gain * b[i]));
+  return worst;
+}
+
+TEST(Synth, EveryCatalogueClipHasItsLengthAndItsOwnSoundWithinRange) {
+  Content content(BRIDE_CONTENT_DIR);
+  ASSERT_FALSE(content.clips().empty());
+  for (const auto& [name, desc] : content.clips()) {
+    SCOPED_TRACE(name);
+    const double length = desc["length"].get<double>();
+    const std::string kind = desc["kind"].get<std::string>();
+    const std::vector<float> s = synthesize(kind, length, kRate);
+    ASSERT_EQ(s.size(), static_cast<std::size_t>(std::lround(length * kRate)));
+    EXPECT_GT(rms(s), 0.01);
+    EXPECT_LE(peak(s), 1.0f);
+    EXPECT_EQ(s, synthesize(kind, length, kRate));
+    EXPECT_NE(s, synthesize("no such kind", length, kRate));
+    if (kind != "music") {  // one-shots fade in and out instead of clicking
+      EXPECT_LT(std::abs(s.front()), 0.01f);
+      EXPECT_LT(std::abs(s.back()), 0.01f);
+    }
+  }
+}
+
+TEST(Synth, AnUnknownKindBeepsBrieflyAndTheLengthFollowsTheRate) {
+  const std::vector<float> beep = synthesize("kazoo", 0.5, kRate);
+  ASSERT_EQ(beep.size(), 22050u);
+  EXPECT_GT(rms(std::span(beep).first(kRate / 10)), 0.05);
+  EXPECT_EQ(peak(std::span(beep).subspan(kRate / 5)), 0.0f);
+
+  struct Case {
+    double seconds;
+    int rate;
+    std::size_t size;
+  };
+  const Case cases[] = {{0.8, 48000, 38400}, {0.05, 22050, 1103}, {0, kRate, 0},
+                        {-1, kRate, 0},      {1, 0, 0},           {NAN, kRate, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.rate);
+    EXPECT_EQ(synthesize("chime", c.seconds, c.rate).size(), c.size);
+  }
+}
+
+TEST(Synth, TheMusicEndJoinsItsStartWithoutAJumpOrADip) {
+  const std::vector<float> m = synthesize("music", 24, kRate);
+  ASSERT_FALSE(m.empty());
+  float steepest = 0;
+  for (std::size_t i = 1; i < m.size(); ++i)
+    steepest = std::max(steepest, std::abs(m[i] - m[i - 1]));
+  EXPECT_LE(std::abs(m.front() - m.back()), steepest);
+  // A track that merely faded out and in would join without a jump too.
+  const std::size_t edge = kRate / 10;
+  const double whole = rms(m);
+  EXPECT_GT(rms(std::span(m).first(edge)), 0.3 * whole);
+  EXPECT_GT(rms(std::span(m).last(edge)), 0.3 * whole);
+}
+
+class Mixer : public ::testing::Test {
+ protected:
+  Mixer() : engine(EngineConfig{BRIDE_CONTENT_DIR, 7, 1080, 1920}, nullptr), mixer(engine) {
+    mixer.attach();
+  }
+
+  AudioSource& source(const std::string& clip, bool loop = false) {
+    auto& s = engine.create(clip).add<AudioSource>();
+    s.clip = clip;
+    s.loop = loop;
+    return s;
+  }
+  int frames(double seconds) const { return static_cast<int>(std::lround(seconds * kRate)); }
+  // Pulls `seconds` from the mixer; both channels carry the same mono mix.
+  std::vector<float> pull(double seconds) {
+    const int n = frames(seconds);
+    std::vector<float> stereo(static_cast<std::size_t>(n) * 2), left(n);
+    mixer.mix(stereo.data(), n);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(stereo[2 * i], stereo[2 * i + 1]);
+      left[i] = stereo[2 * i];
+    }
+    return left;
+  }
+  // The clip from `at` seconds on.
+  std::span<const float> clip(const std::string& name, double at = 0) {
+    return std::span(*mixer.clip(name)).subspan(frames(at));
+  }
+  static constexpr double kRamp = 0.006;  // beyond the de-click ramp
+
+  Engine engine;
+  SdlAudio mixer;
+};
+
+TEST_F(Mixer, AStartedSourcePlaysItsClipFromTheTopUntilStopped) {
+  AudioSource& s = source("chime");
+  EXPECT_FALSE(mixer.active(s));
+  s.play();
+  EXPECT_TRUE(mixer.active(s));
+  EXPECT_EQ(mixer.activeCount(), 1);
+  const std::vector<float> heard = pull(0.3);
+  EXPECT_GT(rms(heard), 0.01);
+  EXPECT_LT(maxDiff(std::span(heard).subspan(frames(kRamp)), clip("chime", kRamp)), 1e-6f);
+
+  s.stop();
+  EXPECT_FALSE(mixer.active(s));
+  EXPECT_EQ(mixer.activeCount(), 0);
+  EXPECT_LE(peak(pull(kRamp)), peak(heard));  // fades, no cut
+  EXPECT_EQ(peak(pull(0.1)), 0.0f);
+}
+
+TEST_F(Mixer, SourcesAlreadyPlayingWhenABackendAttachesAreHeard) {
+  AudioSource& music = source("music", true);
+  music.play();
+  SdlAudio late(engine);
+  EXPECT_FALSE(late.active(music));
+  late.attach();
+  EXPECT_TRUE(late.active(music));
+}
+
+TEST_F(Mixer, MasterAndSourceVolumesScaleTheMix) {
+  AudioSource& s = source("whoosh");
+  s.play();
+  const std::vector<float> full = pull(0.2);
+  struct Case {
+    float master, volume;
+  };
+  const Case cases[] = {{0.5f, 1}, {1, 0.25f}, {0.5f, 0.5f}, {0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.master << " x " << c.volume);
+    s.stop();
+    pull(0.05);
+    engine.audio().setVolume(c.master);
+    s.volume = c.volume;
+    s.play();
+    EXPECT_LT(maxDiff(pull(0.2), full, c.master * c.volume), 1e-6f);
+  }
+
+  // A change while playing is taken in on the next update.
+  engine.audio().setVolume(1);
+  s.volume = 1;
+  s.stop();
+  pull(0.05);
+  s.play();
+  pull(0.1);
+  engine.audio().setVolume(0.5f);
+  mixer.update();
+  EXPECT_LT(maxDiff(pull(0.05), clip("whoosh", 0.1), 0.5f), 1e-6f);
+}
+
+TEST_F(Mixer, AOneShotEndsByItselfWhileALoopGoesOnFromItsStart) {
+  for (bool loop : {false, true}) {
+    SCOPED_TRACE(loop ? "loop" : "one-shot");
+    AudioSource& s = source("chime", loop);
+    s.play();
+    pull(0.9);  // the clip lasts 0.8 s
+    const std::vector<float> after = pull(0.1);
+    EXPECT_EQ(mixer.active(s), loop);
+    if (loop) {
+      EXPECT_LT(maxDiff(after, clip("chime", 0.1)), 1e-6f);
+    } else {
+      EXPECT_EQ(peak(after), 0.0f);
+    }
+    s.stop();
+    pull(0.05);
+  }
+}
+
+TEST_F(Mixer, TheGlobalPauseHoldsMusicInPlaceAndSparesExemptSources) {
+  AudioSource& music = source("music", true);
+  AudioSource& fanfare = source("cheer");
+  fanfare.ignorePause = true;
+  music.play();
+  pull(1.0);
+
+  engine.audio().setPaused(true);
+  EXPECT_FALSE(mixer.active(music));
+  pull(kRamp);
+  EXPECT_EQ(peak(pull(0.2)), 0.0f);
+  fanfare.play();
+  EXPECT_TRUE(mixer.active(fanfare));
+  EXPECT_GT(rms(pull(0.2)), 0.01);
+  fanfare.stop();
+  pull(kRamp);
+
+  engine.audio().setPaused(false);
+  EXPECT_TRUE(mixer.active(music));
+  const double held = mixer.position(music).value();
+  EXPECT_NEAR(held, 1.0, kRamp);
+  const std::vector<float> resumed = pull(0.1);
+  EXPECT_LT(maxDiff(std::span(resumed).subspan(frames(kRamp)), clip("music", held + kRamp)), 1e-6f);
+}
+
+TEST_F(Mixer, APauseNeverStartsAnEndedOrStoppedClipOver) {
+  // The mixer finished the clip before the engine's clock did.
+  AudioSource& chime = source("chime");
+  chime.play();
+  pull(0.9);
+  engine.audio().setPaused(true);
+  engine.audio().setPaused(false);
+  EXPECT_FALSE(mixer.active(chime));
+  EXPECT_EQ(peak(pull(0.1)), 0.0f);
+
+  // Stopped while held, which tells no backend, then played again.
+  AudioSource& music = source("music", true);
+  music.play();
+  pull(1.0);
+  engine.audio().setPaused(true);
+  music.stop();
+  mixer.update();
+  engine.audio().setPaused(false);
+  music.play();
+  EXPECT_EQ(mixer.position(music), 0.0);
+}
+
+TEST(SdlDevice, OpensTheDummyDriverAndFailsSoftlyWithoutADriver) {
+  Engine engine(EngineConfig{BRIDE_CONTENT_DIR, 7, 1080, 1920}, nullptr);
+  AudioSource& s = engine.create("Sound").add<AudioSource>();
+  s.clip = "music";
+  s.loop = true;
+  engine.log().take();
+
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  {
+    SdlAudio audio(engine);
+    EXPECT_FALSE(SdlAudio::available());
+    EXPECT_FALSE(audio.open());
+    EXPECT_FALSE(audio.isOpen());
+    const std::vector<std::string> lines = engine.log().take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("audio: no sound")) << lines[0];
+    s.play();  // the game plays on, silent
+    EXPECT_TRUE(s.playing());
+    EXPECT_FALSE(audio.active(s));
+    s.stop();
+  }
+
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlAudio audio(engine);
+  EXPECT_TRUE(SdlAudio::available());
+  ASSERT_TRUE(audio.open());
+  EXPECT_TRUE(audio.isOpen());
+  EXPECT_GT(audio.sampleRate(), 0);
+  EXPECT_EQ(audio.clip("music")->size(),
+            static_cast<std::size_t>(std::lround(24.0 * audio.sampleRate())));
+  s.play();
+  EXPECT_TRUE(audio.active(s));
+  s.stop();
+  EXPECT_FALSE(audio.active(s));
+  audio.close();
+  EXPECT_FALSE(audio.isOpen());
+  EXPECT_TRUE(engine.log().take().empty());
+}
+
+}  // namespace
+}  // namespace bride

@@ -3,9 +3,10 @@
 // bare cost of spawning a process that does nothing shown beside it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,18 +46,18 @@ class ScriptFile {
   fs::path dir_;
 };
 
-struct Run {
-  double seconds;
-  long maxRssKb;
-  int status;
-};
-
-// posix_spawn rather than fork, so the bench process's own size does not add
-// page-table copying to the child's start.
-Run spawnAndWait(const std::vector<std::string>& argv) {
+std::vector<char*> cArgs(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  return args;
+}
+
+// Wall time from spawn to reaped exit, and the exit status. posix_spawn rather
+// than fork, so the bench process's own size does not add page-table copying
+// to the child's start.
+double spawnAndWait(const std::vector<std::string>& argv, int& status) {
+  std::vector<char*> args = cArgs(argv);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
@@ -66,39 +67,83 @@ Run spawnAndWait(const std::vector<std::string>& argv) {
   pid_t pid;
   int err = posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
-  if (err != 0) return {0, 0, -1};
-  int status = 0;
-  struct rusage ru {};
-  if (::wait4(pid, &status, 0, &ru) != pid) return {0, 0, -1};
+  status = -1;
+  if (err != 0) return 0;
+  int ws = 0;
+  if (::waitpid(pid, &ws, 0) != pid) return 0;
   double s = std::chrono::duration<double>(Clock::now() - t0).count();
-  return {s, ru.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+  status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+  return s;
+}
+
+long vmHwmKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// The child's own peak resident size, read while it is held at its exit.
+// wait4's ru_maxrss cannot serve: exec folds the peak of the address space it
+// replaces into it, and a spawned child's is (or copies) this bench process.
+long peakRssKb(const std::vector<std::string>& argv) {
+  std::vector<char*> args = cArgs(argv);
+  pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  int ws = 0;
+  if (::waitpid(pid, &ws, 0) != pid || !WIFSTOPPED(ws)) return -1;  // held at its exec
+  ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+  ::ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+  long kb = -1;
+  for (;;) {
+    if (::waitpid(pid, &ws, 0) != pid) return -1;
+    if (WIFEXITED(ws) || WIFSIGNALED(ws)) break;
+    long sig = 0;
+    if ((ws >> 8) == (SIGTRAP | (PTRACE_EVENT_EXIT << 8)))
+      kb = vmHwmKb(pid);
+    else if (WIFSTOPPED(ws))
+      sig = WSTOPSIG(ws);
+    ::ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(sig));
+  }
+  return kb;
 }
 
 void measure(benchmark::State& st, const std::vector<std::string>& argv, bool withTargets) {
+  long peakKb = peakRssKb(argv);
   double total = 0;
-  long peakKb = 0;
   for (auto _ : st) {
-    Run r = spawnAndWait(argv);
-    if (r.status != 0) {
-      st.SkipWithError(("exit status " + std::to_string(r.status)).c_str());
+    int status;
+    double s = spawnAndWait(argv, status);
+    if (status != 0) {
+      st.SkipWithError(("exit status " + std::to_string(status)).c_str());
       break;
     }
-    st.SetIterationTime(r.seconds);
-    total += r.seconds;
-    peakKb = std::max(peakKb, r.maxRssKb);
+    st.SetIterationTime(s);
+    total += s;
   }
   if (st.iterations() == 0) return;
   double wallMs = total * 1e3 / static_cast<double>(st.iterations());
-  double peakMb = static_cast<double>(peakKb) / 1024.0;
   st.counters["wall_ms"] = wallMs;
+  if (withTargets) st.counters["x_wall_target"] = wallMs / kWallTargetMs;
+  if (peakKb < 0) return;
+  double peakMb = static_cast<double>(peakKb) / 1024.0;
   st.counters["peak_rss_MB"] = peakMb;
-  if (withTargets) {
-    st.counters["x_wall_target"] = wallMs / kWallTargetMs;
-    st.counters["x_rss_target"] = peakMb / kRssTargetMb;
-  }
+  if (withTargets) st.counters["x_rss_target"] = peakMb / kRssTargetMb;
 }
 
-void BM_ProcessSpawnFloor(benchmark::State& st) { measure(st, {"/bin/true"}, false); }
+void BM_ProcessSpawnFloor(benchmark::State& st) {
+  measure(st, {"/bin/true"}, false);
+}
 BENCHMARK(BM_ProcessSpawnFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ProcessRunOpenSplash(benchmark::State& st) {

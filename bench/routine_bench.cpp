@@ -42,7 +42,7 @@ void timed(benchmark::State& st, double& total, F&& f) {
   total += s;
 }
 
-// The same wait lengths for every case.
+// Drawn once from a fixed seed so both sides wait the same lengths.
 const std::vector<double>& waits() {
   static const std::vector<double> w = [] {
     std::mt19937_64 gen(42);
@@ -59,8 +59,6 @@ void report(benchmark::State& st, double mean, std::uint64_t wakes) {
       static_cast<double>(wakes) / static_cast<double>(st.iterations());
   st.counters["ns_per_routine"] = mean * 1e9 / kRoutines;
 }
-
-// ---- anchor ----
 
 struct Entry {
   double at;
@@ -115,32 +113,27 @@ void BM_RoutineHeapAnchor(benchmark::State& st) {
 }
 BENCHMARK(BM_RoutineHeapAnchor)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// ---- engine ----
+// One shared count, as the anchor's callbacks keep, so neither side touches
+// per-routine state beyond what its scheduling needs.
+std::uint64_t gWakes = 0;
 
 class BenchLooper : public bride::Controller {
  public:
-  void start() override { startRoutine("Loop", Loop()); }
+  void start() override { startRoutine("Loop", Loop(every)); }
   double every = 1;
-  std::uint64_t wakes = 0;
 
  private:
-  bride::Routine Loop() {
+  static bride::Routine Loop(double d) {
     for (;;) {
-      co_await bride::wait(every);
-      ++wakes;
+      co_await bride::wait(d);
+      ++gWakes;
     }
   }
 };
 
 struct World {
   std::unique_ptr<bride::Engine> engine;
-  std::vector<BenchLooper*> loopers;
-
-  std::uint64_t wakes() const {
-    std::uint64_t n = 0;
-    for (auto* l : loopers) n += l->wakes;
-    return n;
-  }
+  std::uint64_t wakes() const { return gWakes; }
 };
 
 World makeWorld() {
@@ -153,12 +146,10 @@ World makeWorld() {
   w.engine = std::make_unique<bride::Engine>(cfg, nullptr);
   w.engine->controllers().add<BenchLooper>("BenchLooper");
   const bride::ControllerType* type = w.engine->controllers().find("BenchLooper");
-  w.loopers.reserve(kRoutines);
   for (int i = 0; i < kRoutines; ++i) {
     bride::GameObject& obj = w.engine->create("r");
     auto& ctl = static_cast<BenchLooper&>(obj.attach(type->make()));
     ctl.every = waits()[i];
-    w.loopers.push_back(&ctl);
   }
   // Runs every start, which begins each routine's first wait.
   w.engine->frame(0);

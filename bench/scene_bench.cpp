@@ -42,8 +42,6 @@ double meanOf(benchmark::State& st, double total) {
   return total / static_cast<double>(st.iterations());
 }
 
-// ---- controllers the generated scene places ----
-
 class BenchBoard : public bride::Controller {
  public:
   std::vector<bride::ObjRef> cards;
@@ -81,8 +79,6 @@ void registerBenchControllers(bride::ControllerRegistry& reg) {
       .handler("Flip", &BenchCard::Flip);
 }
 
-// ---- which files a scene reads ----
-
 void collectUses(simdjson::dom::element e, std::vector<std::string>& out) {
   simdjson::dom::array arr;
   simdjson::dom::object obj;
@@ -91,13 +87,15 @@ void collectUses(simdjson::dom::element e, std::vector<std::string>& out) {
   } else if (!e.get_object().get(obj)) {
     for (auto [key, value] : obj) {
       std::string_view s;
-      if (key == "use" && !value.get_string().get(s)) out.emplace_back(s);
-      else collectUses(value, out);
+      if (key == "use" && !value.get_string().get(s))
+        out.emplace_back(s);
+      else
+        collectUses(value, out);
     }
   }
 }
 
-// The scene file first, then every template it reaches, each once.
+// Templates count as read: the anchor must parse everything the engine parses.
 std::vector<std::string> filesRead(const std::string& contentDir, const std::string& scene) {
   std::vector<std::string> files{contentDir + "/scenes/" + scene + ".json"};
   std::set<std::string> seen(files.begin(), files.end());
@@ -121,12 +119,12 @@ std::uintmax_t totalBytes(const std::vector<std::string>& files) {
   return n;
 }
 
-// ---- the generated scene ----
-
 constexpr int kCards = 400;  // five objects each
 constexpr int kTemplateEvery = 5;
 
-std::string cardPath(int i) { return "Canvas/Grid/Card_" + std::to_string(i); }
+std::string cardPath(int i) {
+  return "Canvas/Grid/Card_" + std::to_string(i);
+}
 
 std::string pos(int i) {
   std::ostringstream s;
@@ -141,16 +139,14 @@ std::string inlineCard(int i) {
     << R"({"type": "SpriteRenderer", "sprite": "Bench/Card", "order": 2},)"
     << R"({"type": "Rect", "size": [1.5, 1]},)"
     << R"({"type": "Button", "onClick": [)";
-  if (i % 4 == 0)
-    s << R"({"call": "BenchCard.Flip", "on": ")" << path << R"("}, )";
+  if (i % 4 == 0) s << R"({"call": "BenchCard.Flip", "on": ")" << path << R"("}, )";
   s << R"({"call": "BenchBoard.Pick", "args": [)" << n << R"(]}]},)"
     << R"({"type": "BenchCard", "icon": ")" << path << R"(/Icon", "label": ")" << path
     << R"(/Label", "badge": ")" << path << R"(/Badge", "sprite": "Bench/Card", "index": )" << n
     << "}],"
     << R"( "children": [)"
     << R"({"name": "Icon", "pos": [0, 0.1, 0], "scale": [0.6, 0.6, 1], "components": [)"
-    << R"({"type": "SpriteRenderer", "sprite": "Bench/Icon_)" << i % 16
-    << R"(", "order": 3}]},)"
+    << R"({"type": "SpriteRenderer", "sprite": "Bench/Icon_)" << i % 16 << R"(", "order": 3}]},)"
     << R"({"name": "Label", "pos": [0, -0.35, 0], "components": [)"
     << R"({"type": "Text", "text": "Look )" << n
     << R"(", "size": 0.2, "color": "#5a2d45", "order": 4}]},)"
@@ -198,9 +194,12 @@ const char* kCardTemplate = R"({
 
 std::string benchSprites() {
   std::string s = R"({"sprites": {)";
-  s += R"("Bench/Card": {"shape": "rounded", "color": "#fff6fa", "radius": 0.2, "size": [1.5, 1]},)";
-  s += R"("Bench/Badge": {"shape": "rounded", "color": "#e0528a", "radius": 0.1, "size": [0.3, 0.3]},)";
-  s += R"("Bench/Frame": {"shape": "rounded", "color": "#f3d3e0", "radius": 0.2, "size": [1.6, 1.1]},)";
+  s +=
+      R"("Bench/Card": {"shape": "rounded", "color": "#fff6fa", "radius": 0.2, "size": [1.5, 1]},)";
+  s +=
+      R"("Bench/Badge": {"shape": "rounded", "color": "#e0528a", "radius": 0.1, "size": [0.3, 0.3]},)";
+  s +=
+      R"("Bench/Frame": {"shape": "rounded", "color": "#f3d3e0", "radius": 0.2, "size": [1.6, 1.1]},)";
   for (int k = 0; k < 16; ++k)
     s += R"("Bench/Icon_)" + std::to_string(k) +
          R"(": {"shape": "heart", "color": "#e0528a", "size": [1, 1]})" + (k < 15 ? "," : "");
@@ -237,7 +236,7 @@ void writeFile(const fs::path& p, const std::string& text) {
   if (!out) throw std::runtime_error("cannot write " + p.string());
 }
 
-// A copy of content/ with the generated scene added, removed at exit.
+// Generated into a temporary copy so the shipped content is never touched.
 class SyntheticContent {
  public:
   SyntheticContent() {
@@ -259,8 +258,6 @@ class SyntheticContent {
  private:
   fs::path root_, dir_;
 };
-
-// ---- the two cases ----
 
 struct Case {
   std::string contentDir, scene;
@@ -326,7 +323,9 @@ bool open(bride::Engine& e, const Case& c, benchmark::State& st) {
   return false;
 }
 
-std::string key(const char* what, int which) { return std::string(what) + std::to_string(which); }
+std::string key(const char* what, int which) {
+  return std::string(what) + std::to_string(which);
+}
 
 void simdjsonParse(benchmark::State& st, int which) {
   const Case& c = caseFor(which);
@@ -346,6 +345,24 @@ void simdjsonParse(benchmark::State& st, int which) {
   st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * c.bytes));
 }
 
+// The parser's fastest use: its buffers kept from one parse to the next.
+void simdjsonReused(benchmark::State& st, int which) {
+  const Case& c = caseFor(which);
+  simdjson::dom::parser parser;
+  double total = 0;
+  for (auto _ : st) {
+    timed(st, total, [&] {
+      for (const auto& f : c.files) {
+        simdjson::dom::element root;
+        if (parser.load(f).get(root)) st.SkipWithError("simdjson failed");
+        benchmark::DoNotOptimize(root);
+      }
+    });
+  }
+  anchors()[key("reused", which)] = meanOf(st, total);
+  st.SetLabel(c.label());
+}
+
 void engineConstruct(benchmark::State& st, int which) {
   const Case& c = caseFor(which);
   double total = 0;
@@ -354,39 +371,40 @@ void engineConstruct(benchmark::State& st, int which) {
     timed(st, total, [&] { e = makeEngine(c); });
     e.reset();  // teardown is not part of opening
   }
-  anchors()[key("construct", which)] = meanOf(st, total);
   st.SetLabel(c.label());
 }
 
+// Each iteration times the engine's construction and the opening apart, so the
+// net figure does not depend on a construction cost measured in another run.
 void openCold(benchmark::State& st, int which) {
   const Case& c = caseFor(which);
-  double total = 0;
+  double total = 0, construct = 0;
   std::size_t objects = 0;
   for (auto _ : st) {
-    std::unique_ptr<bride::Engine> e;
-    bool ok = true;
-    timed(st, total, [&] {
-      e = makeEngine(c);
-      ok = open(*e, c, st);
-      if (ok) e->frame(0);
-    });
+    auto t0 = Clock::now();
+    std::unique_ptr<bride::Engine> e = makeEngine(c);
+    auto t1 = Clock::now();
+    bool ok = open(*e, c, st);
+    if (ok) e->frame(0);
+    auto t2 = Clock::now();
     if (!ok) break;
+    double s = std::chrono::duration<double>(t2 - t0).count();
+    st.SetIterationTime(s);
+    total += s;
+    construct += std::chrono::duration<double>(t1 - t0).count();
     objects = e->liveObjects();
     e.reset();  // teardown is not part of opening
   }
-  double mean = meanOf(st, total);
+  if (st.iterations() == 0) return;
+  double mean = meanOf(st, total), net = mean - meanOf(st, construct);
   st.SetLabel(c.label());
   st.counters["objects"] = static_cast<double>(objects);
+  st.counters["construct_us"] = (mean - net) * 1e6;
+  st.counters["net_us"] = net * 1e6;
   auto& a = anchors();
-  if (a.count(key("simdjson", which))) {
-    double parse = a[key("simdjson", which)];
-    st.counters["x_simdjson_gross"] = mean / parse;
-    if (a.count(key("construct", which))) {
-      double net = mean - a[key("construct", which)];
-      st.counters["net_us"] = net * 1e6;
-      st.counters["x_simdjson"] = net / parse;
-    }
-  }
+  if (a.count(key("simdjson", which))) st.counters["x_simdjson"] = net / a[key("simdjson", which)];
+  if (a.count(key("reused", which)))
+    st.counters["x_simdjson_reused"] = net / a[key("reused", which)];
 }
 
 // Parsing is cached per engine: later opens only build and start.
@@ -420,6 +438,7 @@ const bool kRegistered = [] {
           ->Unit(benchmark::kMicrosecond);
     };
     reg("BM_SceneSimdjson/" + n, simdjsonParse);
+    reg("BM_SceneSimdjsonReused/" + n, simdjsonReused);
     reg("BM_SceneEngineConstruct/" + n, engineConstruct);
     reg("BM_SceneOpenCold/" + n, openCold);
     reg("BM_SceneOpenWarm/" + n, openWarm);

@@ -50,8 +50,12 @@ void perTween(benchmark::State& st, double mean) {
   st.counters["ns_per_tween"] = mean * 1e9 / kTweens;
 }
 
-bride::Vec3 startOf(int i) { return {static_cast<float>(i % 100), static_cast<float>(i / 100), 0}; }
-bride::Vec3 targetOf(int i) { return {static_cast<float>(i % 37) - 18, static_cast<float>(i % 53), 0}; }
+bride::Vec3 startOf(int i) {
+  return {static_cast<float>(i % 100), static_cast<float>(i / 100), 0};
+}
+bride::Vec3 targetOf(int i) {
+  return {static_cast<float>(i % 37) - 18, static_cast<float>(i % 53), 0};
+}
 
 std::unique_ptr<bride::Engine> makeEngine() {
   bride::EngineConfig cfg;
@@ -93,7 +97,8 @@ void BM_TweenPlainLoop(benchmark::State& st) {
       for (std::size_t i = 0; i < items.size(); ++i) {
         Plain& it = items[i];
         it.elapsed += kDt;
-        out[i] = bride::lerp(it.from, it.to, bride::ease(bride::Ease::OutQuad, it.elapsed / it.duration));
+        out[i] = bride::lerp(it.from, it.to,
+                             bride::ease(bride::Ease::OutQuad, it.elapsed / it.duration));
       }
       benchmark::DoNotOptimize(out.data());
       benchmark::ClobberMemory();

@@ -1097,7 +1097,7 @@ void Content::loadCatalogues() {
           throw ContentError(display, "/sprites/" + name, "a sprite descriptor is an object");
         if (sprites_.count(name))
           throw ContentError(display, "/sprites/" + name, "sprite \"" + name + "\" is listed twice");
-        sprites_[name] = desc;
+        sprites_[name] = std::move(desc);
       }
     }
   }

@@ -58,7 +58,7 @@ RoutineId RoutineScheduler::start(Controller* owner, std::string_view name, Rout
 void RoutineScheduler::sleep(std::uint32_t slot, double seconds) {
   // Heap entries carry the generation so a stopped routine's wake is skipped.
   heap_.push_back({now_ + std::max(0.0, seconds), seq_++, slot, slots_[slot].gen, frame_});
-  std::push_heap(heap_.begin(), heap_.end(), later);
+  std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
 void RoutineScheduler::resume(std::uint32_t slot) {
@@ -113,11 +113,11 @@ bool RoutineScheduler::running(RoutineId id) const {
 void RoutineScheduler::step() {
   const double due = now_ + kTimeEpsilon;
   while (!heap_.empty() && heap_.front().at <= due) {
-    std::pop_heap(heap_.begin(), heap_.end(), later);
+    std::pop_heap(heap_.begin(), heap_.end(), Later{});
     Wake w = heap_.back();
     heap_.pop_back();
     if (w.slot >= slots_.size() || slots_[w.slot].gen != w.gen || !slots_[w.slot].live) continue;
-    if (w.frame >= frame_) {
+    if (w.frame == frame_) {
       // Started waiting during this frame (a zero wait): next frame.
       deferred_.push_back(w);
       continue;
@@ -126,7 +126,7 @@ void RoutineScheduler::step() {
   }
   for (const Wake& w : deferred_) {
     heap_.push_back(w);
-    std::push_heap(heap_.begin(), heap_.end(), later);
+    std::push_heap(heap_.begin(), heap_.end(), Later{});
   }
   deferred_.clear();
 }

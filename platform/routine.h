@@ -110,13 +110,16 @@ class RoutineScheduler {
   };
   struct Wake {
     double at;
-    std::uint64_t seq;
+    std::uint32_t seq;  // ties in wake time go in the order the waits began
     std::uint32_t slot, gen;
-    std::uint64_t frame;  // the frame it started waiting in
+    std::uint32_t frame;  // the frame it started waiting in
   };
-  static bool later(const Wake& a, const Wake& b) {
-    return a.at > b.at || (a.at == b.at && a.seq > b.seq);
-  }
+  // A type, not a function pointer, so the heap operations inline it.
+  struct Later {
+    bool operator()(const Wake& a, const Wake& b) const {
+      return a.at > b.at || (a.at == b.at && static_cast<std::int32_t>(a.seq - b.seq) > 0);
+    }
+  };
   void sleep(std::uint32_t slot, double seconds);
   void resume(std::uint32_t slot);
   void finish(std::uint32_t slot);
@@ -126,8 +129,8 @@ class RoutineScheduler {
   std::vector<Wake> heap_;
   std::vector<Wake> deferred_;
   double now_ = 0;
-  std::uint64_t seq_ = 0;
-  std::uint64_t frame_ = 0;
+  std::uint32_t seq_ = 0;
+  std::uint32_t frame_ = 0;
   std::size_t live_ = 0;
   RoutineErrorSink sink_;
 };

@@ -39,18 +39,19 @@ TweenId TweenSystem::start(const TweenSpec& spec, std::function<void()> onComple
   if (!obj) return {};
   Tween t{};
   t.target = spec.target;
-  t.delay = std::max(0.f, spec.delay);
+  const float delay = std::max(0.f, spec.delay);
+  t.start = now_ + delay;
   t.duration = std::max(0.f, spec.duration);
   t.to = spec.to;
   t.id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;
-  t.loopsLeft = spec.loops == 0 ? 1 : spec.loops;
+  t.loopsLeft = static_cast<std::int16_t>(spec.loops == 0 ? 1 : std::clamp(spec.loops, -1, 32767));
   t.ease = spec.ease;
   t.prop = spec.prop;
   t.axes = spec.prop == TweenProp::Alpha || spec.prop == TweenProp::Fill ? std::uint8_t{kX} : spec.axes;
   t.loopType = spec.loopType;
   TweenId id{t.id};
-  if (t.delay == 0 && t.duration == 0) {
+  if (delay == 0 && t.duration == 0) {
     // Set at once, not a frame later; it still takes the property over.
     begin(t, *obj);
     apply(t, *obj, 1);
@@ -99,7 +100,11 @@ void TweenSystem::begin(Tween& t, GameObject& obj) {
       if (prev != index_.end()) {
         Tween& p = tweens_[prev->second];
         p.axes &= static_cast<std::uint8_t>(~bit);
-        if (p.axes == 0) p.dead = true;  // replaced, not completed: no callback
+        if (p.axes == 0) {
+          p.dead = true;  // replaced, not completed: no callback
+          p.hasCallback = false;
+          anyDead_ = true;
+        }
       }
       it->second = t.id;
     }
@@ -141,6 +146,7 @@ void TweenSystem::release(Tween& t) {
 }
 
 void TweenSystem::step(float dt) {
+  now_ += dt;
   const std::size_t n = tweens_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Tween& t = tweens_[i];
@@ -149,28 +155,33 @@ void TweenSystem::step(float dt) {
     if (!obj) {
       t.dead = true;
       t.hasCallback = false;  // the target is gone: end silently
+      anyDead_ = true;
       continue;
     }
-    t.elapsed += dt;
+    const double elapsed = now_ - t.start;
     if (!t.started) {
-      if (t.elapsed + kTimeEpsilon < t.delay) continue;
-      t.elapsed = std::max(0.0, t.elapsed - t.delay);
-      t.delay = 0;
+      if (elapsed + kTimeEpsilon < 0) continue;  // still in its delay
       begin(t, *obj);
     }
-    if (t.elapsed + kTimeEpsilon < t.duration) {
-      apply(t, *obj, ease(t.ease, static_cast<float>(t.elapsed / t.duration)));
+    if (elapsed + kTimeEpsilon < t.duration) {
+      const float e = ease(t.ease, static_cast<float>(elapsed / t.duration));
+      if (t.prop == TweenProp::Position && t.axes == kXYZ && !obj->parent()) {
+        obj->localPosition = lerp(t.from, t.to, e);  // the common case, without the detour
+        continue;
+      }
+      apply(t, *obj, e);
       continue;
     }
     // This pass ends exactly on its target. A yoyo turns round for the next.
     apply(t, *obj, 1.f);
     if (t.loopsLeft > 0) --t.loopsLeft;
     if (t.loopsLeft != 0) {
-      t.elapsed = t.duration > 0 ? std::max(0.0, t.elapsed - t.duration) : 0;
+      t.start = t.duration > 0 ? t.start + t.duration : now_;
       if (t.loopType == LoopType::Yoyo) std::swap(t.from, t.to);
       continue;
     }
     t.dead = true;
+    anyDead_ = true;
     if (t.hasCallback) {
       auto it = callbacks_.find(t.id);
       if (it != callbacks_.end()) {
@@ -179,7 +190,17 @@ void TweenSystem::step(float dt) {
       }
     }
   }
-  // Compact: swap dead tweens out, keeping the index map in step.
+  if (anyDead_) sweep();
+  if (due_.empty()) return;
+  // Completion callbacks run after the step so they may start new tweens.
+  auto due = std::move(due_);
+  due_.clear();
+  for (auto& cb : due) cb();
+}
+
+void TweenSystem::sweep() {
+  anyDead_ = false;
+  // Swap dead tweens out, keeping the index map in step.
   for (std::size_t i = 0; i < tweens_.size();) {
     Tween& t = tweens_[i];
     if (!t.dead) {
@@ -195,10 +216,6 @@ void TweenSystem::step(float dt) {
     }
     tweens_.pop_back();
   }
-  // Completion callbacks run after the step so they may start new tweens.
-  auto due = std::move(due_);
-  due_.clear();
-  for (auto& cb : due) cb();
 }
 
 void TweenSystem::kill(TweenId id) {
@@ -207,6 +224,7 @@ void TweenSystem::kill(TweenId id) {
   Tween& t = tweens_[it->second];
   t.dead = true;
   t.hasCallback = false;
+  anyDead_ = true;
 }
 
 }  // namespace bride

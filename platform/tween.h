@@ -59,21 +59,21 @@ class TweenSystem {
   std::size_t liveCount() const { return tweens_.size(); }
 
  private:
+  // Kept small: the step walks every live tween each frame.
   struct Tween {
     ObjectId target;
-    double elapsed;  // double: summed over many frames, compared with a tolerance
-    float delay;
+    double start;  // on the tween clock: when it begins (or began) to apply
     float duration;
     Vec3 from, to;
     std::uint32_t id;
-    int loopsLeft;
+    std::int16_t loopsLeft;  // -1: forever
     Ease ease;
     TweenProp prop;
     std::uint8_t axes;  // axes it still owns
     LoopType loopType;
-    bool started;
-    bool dead;
-    bool hasCallback;
+    bool started : 1;
+    bool dead : 1;
+    bool hasCallback : 1;
   };
   struct Key {
     std::uint32_t index, gen;
@@ -92,6 +92,7 @@ class TweenSystem {
   void begin(Tween& t, GameObject& obj);
   void apply(Tween& t, GameObject& obj, float eased);
   void release(Tween& t);
+  void sweep();
   static Vec3 read(TweenProp p, GameObject& obj);
 
   ObjectPool& pool_;
@@ -101,6 +102,8 @@ class TweenSystem {
   std::unordered_map<std::uint32_t, std::function<void()>> callbacks_;
   std::vector<std::function<void()>> due_;
   std::uint32_t nextId_ = 1;
+  double now_ = 0;         // the tween clock: scaled game seconds stepped so far
+  bool anyDead_ = false;  // something to sweep out after this step
 };
 
 }  // namespace bride

@@ -141,9 +141,13 @@ struct Val {
   Where where;
 };
 
+// Thrown by a fast build whose deferred checks failed: build again with diagnose.
+struct NeedsDiagnosis {};
+
 class SceneBuilder {
  public:
-  SceneBuilder(Engine& engine, Content& content) : eng_(engine), content_(content) {}
+  SceneBuilder(Engine& engine, Content& content, bool diagnose)
+      : eng_(engine), content_(content), diagnose_(diagnose) {}
 
   std::vector<GameObject*> build(const ParsedFile& file, std::string_view expectName) {
     Ctx ctx;
@@ -178,22 +182,36 @@ class SceneBuilder {
   }
 
  private:
+  // Where a deferred check came from. Formatting it costs more than the whole
+  // check, so a normal build leaves it empty; when a deferred check fails the
+  // scene is built again with diagnose on, to name the place.
+  struct Location {
+    std::string file, where;
+  };
+  Location located(const Where& w) const {
+    if (!diagnose_) return {};
+    return {w.fileOf()->display, w.str()};
+  }
+  [[noreturn]] void failLate(const Location& at, const std::string& what) const {
+    if (!diagnose_) throw NeedsDiagnosis{};
+    throw ContentError(at.file, at.where, what);
+  }
   struct Fixup {
     ObjRef* ref;
     GameObject* base;
     const std::vector<std::pair<std::string, GameObject*>>* tops;
     std::string path;
-    std::string file, where;
+    Location at;
   };
   struct BindingCheck {
     Binding* binding;
     GameObject* context;
-    std::string file, where;
+    Location at;
   };
   struct TrackCheck {
     GameObject* animatorObj;
     std::vector<std::string> path;
-    std::string file, where;
+    Location at;
   };
 
   // Follows {"param": NAME} placeholders to the value the template's user gave.
@@ -451,7 +469,7 @@ class SceneBuilder {
     std::string p = str(v);
     if (p.empty()) return;
     fixups_.push_back(
-        {&ref, v.ctx->base, v.ctx->tops, std::move(p), v.where.fileOf()->display, v.where.str()});
+        {&ref, v.ctx->base, v.ctx->tops, std::move(p), located(v.where)});
   }
   template <class F>
   void each(Val v, F&& f) {
@@ -795,7 +813,7 @@ class SceneBuilder {
       } else fail(kv.where, "unknown key \"" + std::string(key) + "\" of a track (path, prop, keys)");
     }
     if (t.times.empty()) fail(v.where, "a track needs keys");
-    tracks_.push_back({&obj, t.path, v.where.fileOf()->display, v.where.str()});
+    tracks_.push_back({&obj, t.path, located(v.where)});
   }
 
   void animEvent(AnimEvent& e, GameObject& obj, Val v) {
@@ -860,8 +878,9 @@ class SceneBuilder {
     if (h->arity != b.args.size())
       fail(callWhere, b.type + "." + b.handler + " takes " + std::to_string(h->arity) +
                           " argument(s), the binding gives " + std::to_string(b.args.size()));
-    b.where = v.where.fileOf()->display + " at " + v.where.str();
-    bindings_.push_back({&b, context, v.where.fileOf()->display, v.where.str()});
+    Location loc = located(v.where);
+    if (diagnose_) b.where = loc.file + " at " + loc.where;
+    bindings_.push_back({&b, context, std::move(loc)});
   }
 
   Value arg(Val v) {
@@ -981,7 +1000,7 @@ class SceneBuilder {
   void resolveLinks() {
     for (const Fixup& f : fixups_) {
       GameObject* target = follow(f.base, f.tops, f.path);
-      if (!target) throw ContentError(f.file, f.where, "no object at path \"" + f.path + "\"");
+      if (!target) failLate(f.at, "no object at path \"" + f.path + "\"");
       std::string_view label = f.ref->label();
       *f.ref = ObjRef(target);
       f.ref->setLabel(label);
@@ -998,7 +1017,7 @@ class SceneBuilder {
         at = p == ".." ? at->parent() : at->findChild(p);
         if (!at) break;
       }
-      if (!at) throw ContentError(t.file, t.where, "the track's path names no object under the animator");
+      if (!at) failLate(t.at, "the track's path names no object under the animator");
     }
   }
 
@@ -1020,16 +1039,15 @@ class SceneBuilder {
     for (const auto& bc : bindings_) {
       GameObject* on = bc.binding->target.get();
       if (on && !hasType(bc.binding->type, on))
-        throw ContentError(bc.file, bc.where, "the object \"" + on->name() + "\" carries no " +
-                                                  bc.binding->type);
+        failLate(bc.at, "the object \"" + on->name() + "\" carries no " + bc.binding->type);
       if (!on && !hasType(bc.binding->type, nullptr))
-        throw ContentError(bc.file, bc.where, "the scene has no " + bc.binding->type +
-                                                  " for this binding to call");
+        failLate(bc.at, "the scene has no " + bc.binding->type + " for this binding to call");
     }
   }
 
   Engine& eng_;
   Content& content_;
+  bool diagnose_;
   std::vector<GameObject*> roots_;
   std::vector<Fixup> fixups_;
   std::vector<BindingCheck> bindings_;
@@ -1168,12 +1186,20 @@ std::vector<GameObject*> Content::buildScene(Engine& engine, std::string_view sc
   if (!hasScene(scene))
     throw ContentError("scenes/" + std::string(scene) + ".json", "", "no such scene");
   const ParsedFile& f = parse(scenePath(scene));
-  return SceneBuilder(engine, *this).build(f, scene);
+  try {
+    return SceneBuilder(engine, *this, false).build(f, scene);
+  } catch (const NeedsDiagnosis&) {
+    return SceneBuilder(engine, *this, true).build(f, scene);
+  }
 }
 
 std::vector<GameObject*> Content::buildSceneFile(Engine& engine, const std::string& path) {
   const ParsedFile& f = parse(path);
-  return SceneBuilder(engine, *this).build(f, {});
+  try {
+    return SceneBuilder(engine, *this, false).build(f, {});
+  } catch (const NeedsDiagnosis&) {
+    return SceneBuilder(engine, *this, true).build(f, {});
+  }
 }
 
 }  // namespace bride

@@ -56,11 +56,16 @@ bool Engine::runHandler(Controller& c, const HandlerDesc& h, std::span<const Val
 }
 
 void Engine::runBinding(const Binding& b, GameObject* context) {
+  // Bindings carry no content location (formatting it for every binding would
+  // slow every scene load), so errors name the object they came from.
+  std::string where = !b.where.empty() ? b.where
+                      : context         ? "binding on \"" + context->name() + "\""
+                                        : std::string("binding");
   Controller* target = nullptr;
   if (b.target.id().gen != 0) {
     GameObject* on = b.target.get();
     if (!on) {
-      reportError(b.where, b.type + "." + b.handler, "its object is gone");
+      reportError(where, b.type + "." + b.handler, "its object is gone");
       return;
     }
     target = dynamic_cast<Controller*>(on->getByTypeName(b.type));
@@ -69,7 +74,7 @@ void Engine::runBinding(const Binding& b, GameObject* context) {
     if (!target) target = findController(b.type);
   }
   if (!target) {
-    reportError(b.where, b.type + "." + b.handler, "no " + b.type + " in the scene");
+    reportError(where, b.type + "." + b.handler, "no " + b.type + " in the scene");
     return;
   }
   if (const HandlerDesc* h = target->controllerType().handler(b.handler))

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/animation.h"
 #include "platform/components.h"
@@ -961,7 +962,7 @@ class SceneBuilder {
 
   GameObject* follow(GameObject* base,
                      const std::vector<std::pair<std::string, GameObject*>>* tops,
-                     const std::string& path) const {
+                     const std::string& path) {
     bool absolute = !path.empty() && path[0] == '/';
     std::vector<std::string> parts = splitPath(path);
     GameObject* at = absolute ? nullptr : base;
@@ -992,9 +993,20 @@ class SceneBuilder {
     }
     for (; i < parts.size(); ++i) {
       if (!at) return nullptr;
-      at = parts[i] == ".." ? at->parent() : at->findChild(parts[i]);
+      at = parts[i] == ".." ? at->parent() : childNamed(at, parts[i]);
     }
     return at;
+  }
+
+  // First child of that name. Item strips hold hundreds of siblings and every
+  // item links into them, so large families get an index.
+  GameObject* childNamed(GameObject* parent, std::string_view name) {
+    if (parent->childCount() < 16) return parent->findChild(name);
+    auto [it, fresh] = childIndex_.try_emplace(parent);
+    if (fresh)
+      for (GameObject* c : parent->children()) it->second.try_emplace(c->name(), c);
+    auto found = it->second.find(name);
+    return found == it->second.end() ? nullptr : found->second;
   }
 
   void resolveLinks() {
@@ -1048,6 +1060,8 @@ class SceneBuilder {
   Engine& eng_;
   Content& content_;
   bool diagnose_;
+  std::unordered_map<const GameObject*, std::unordered_map<std::string_view, GameObject*>>
+      childIndex_;
   std::vector<GameObject*> roots_;
   std::vector<Fixup> fixups_;
   std::vector<BindingCheck> bindings_;

@@ -17,6 +17,21 @@ struct RenderStats {
   int objectsDrawn = 0;
 };
 
+// What shows behind every scene where nothing is drawn.
+inline constexpr SDL_Color kSceneBackground{255, 250, 252, 255};
+
+// Where the ad placeholders sit on the device screen, in device pixels (origin
+// top left), so the window can keep taps on them away from the game.
+struct AdPlaceholders {
+  bool banner = false, mrec = false;
+  bool fullScreen = false;  // an interstitial or a rewarded video covers everything
+  SDL_FRect bannerRect{}, mrecRect{}, closeRect{};
+
+  bool covers(float x, float y) const;
+  bool onClose(float x, float y) const;
+};
+AdPlaceholders adPlaceholders(Engine& engine);
+
 class SceneRenderer {
  public:
   // Sprites are drawn from the content's descriptors into textures of
@@ -26,15 +41,29 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
 
   // Draws the engine's current frame into the renderer's current target,
-  // mapping the device screen (engine.device().width x height) onto it.
-  void draw(Engine& engine);
+  // mapping the device screen (engine.device().width x height) onto `area` of
+  // it (null: the whole target). Nothing is drawn outside `area`.
+  void draw(Engine& engine, const SDL_Rect* area = nullptr);
   const RenderStats& stats() const { return stats_; }
+
+  // Seconds left on a showing rewarded video, as the window counts them in
+  // real time; negative shows no number.
+  void setVideoCountdown(double seconds) { videoSeconds_ = seconds; }
+  // Lines of text in a dark box at the top left of the last drawn area.
+  void drawOverlay(const std::string& text);
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   RenderStats stats_;
+  double videoSeconds_ = -1;
 };
+
+// Draws the current frame into `surface` with SDL's software renderer, the
+// device screen mapped onto the whole surface. On failure returns false and
+// says why in `error`.
+bool renderToSurface(Engine& engine, SDL_Surface* surface, std::string& error,
+                     RenderStats* stats = nullptr);
 
 // Renders the current frame headless with SDL's software renderer at the
 // device's screen size and writes it as a PNG. On failure returns false and

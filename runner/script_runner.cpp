@@ -9,6 +9,7 @@
 
 #include "platform/animation.h"
 #include "platform/components.h"
+#include "platform/renderer.h"
 #include "shell/game_manager.h"
 
 namespace bride {
@@ -314,7 +315,8 @@ void ScriptRunner::exec(const std::vector<Token>& tok) {
                     ", expected " + want};
   } else if (cmd == "screenshot") {
     need(2, "screenshot PATH");
-    throw Failure{"screenshot: this build has no renderer yet, so no frame can be written"};
+    std::string error;
+    if (!writeScreenshot(engine_, tok[1].text, error)) throw Failure{error};
   } else {
     throw Failure{"unknown command \"" + cmd + "\""};
   }

@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RecordFields",
              "set record ThemeName topmodel\nprint record.ThemeName\nprint record.Nope\n", 0,
              "topmodel\nnone\n"},
-        Case{"ScreenshotNeedsWindow", "open Splash\nscreenshot /tmp/x.png\n", 1, "line 2"},
+        Case{"ScreenshotUnwritable", "open Splash\nscreenshot /no/such/dir/x.png\n", 1,
+             "line 2: screenshot: cannot write /no/such/dir/x.png"},
         Case{"FrameCounts", "open Splash\nframe 30\nprint time\n", 0, "0.5\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

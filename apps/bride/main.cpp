@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "platform/engine.h"
+#include "platform/sdl_audio.h"
+#include "platform/window.h"
 #include "runner/script_runner.h"
 #include "shell/game_controllers.h"
 
@@ -88,31 +90,60 @@ void addCommon(CLI::App* app, Common& c) {
 
 volatile std::sig_atomic_t gQuit = 0;
 
-int play(const Common& c, double seconds) {
+struct PlayOptions {
+  double seconds = 0;
+  bool stats = false;
+};
+
+// Without a display the game still runs, at real speed, so a script or a
+// server can watch its log.
+int playHeadless(Engine& engine, const Common& c, double seconds) {
+  if (!engine.openFirst("Splash")) return 1;
+  std::signal(SIGINT, [](int) { gQuit = 1; });
+  std::signal(SIGTERM, [](int) { gQuit = 1; });
+  const double dt = 1.0 / c.fps;
+  auto next = std::chrono::steady_clock::now();
+  std::string shown;
+  engine.frame(0);
+  while (!gQuit && (seconds <= 0 || engine.time() < seconds)) {
+    if (engine.sceneName() != shown) {
+      shown = engine.sceneName();
+      std::cerr << "bride: scene " << shown << "\n";
+    }
+    next += std::chrono::microseconds(static_cast<long>(dt * 1e6));
+    std::this_thread::sleep_until(next);
+    engine.frame(dt);
+  }
+  return 0;
+}
+
+int play(const Common& c, const PlayOptions& p) {
   auto engine = makeEngine(c, /*persistentByDefault=*/true);
   if (!engine) return 2;
   engine->log().setKeep(false);
   engine->log().setEcho([](std::string_view l) { std::cerr << l << "\n"; });
   engine->ads().setAutoFinish(true);
   engine->device().setOpener(openInSystemBrowser);
-  std::cerr << "bride: no window in this build; playing headless (Ctrl-C quits)\n";
-  if (!engine->openFirst("Splash")) return 1;
-  std::signal(SIGINT, [](int) { gQuit = 1; });
-  std::signal(SIGTERM, [](int) { gQuit = 1; });
-  const double dt = 1.0 / c.fps;
-  auto next = std::chrono::steady_clock::now();
-  std::string shown;
-  engine->frame(0);
-  while (!gQuit && (seconds <= 0 || engine->time() < seconds)) {
-    if (engine->sceneName() != shown) {
-      shown = engine->sceneName();
-      std::cerr << "bride: scene " << shown << "\n";
-    }
-    next += std::chrono::microseconds(static_cast<long>(dt * 1e6));
-    std::this_thread::sleep_until(next);
-    engine->frame(dt);
+
+  WindowOptions wo;
+  wo.fps = c.fps;
+  wo.seconds = p.seconds;
+  wo.stats = p.stats;
+  std::string why;
+  std::unique_ptr<Window> window = Window::open(*engine, wo, why);
+  if (!window) {
+    std::cerr << "bride: no display (" << why << "); playing headless (Ctrl-C quits)\n";
+    return playHeadless(*engine, c, p.seconds);
   }
-  return 0;
+  std::cerr << "bride: opened a window (" << window->describe() << ") for the "
+            << engine->device().width << "x" << engine->device().height << " screen\n";
+  // open() makes the mixer the engine's audio backend (engine.audio().setBackend);
+  // without a device the game plays silent.
+  SdlAudio audio(*engine);
+  if (audio.open()) window->onFrame([&audio] { audio.update(); });
+  if (!engine->openFirst("Splash")) return 1;
+  engine->frame(0);
+  return window->run();
 }
 
 int run(const Common& c, const std::string& scriptPath) {
@@ -144,12 +175,14 @@ int main(int argc, char** argv) {
   CLI::App app{"Bride Studio: style a bride, win the contest."};
   app.require_subcommand(1);
   Common playOpts, runOpts;
-  double seconds = 0;
+  PlayOptions playFlags;
   std::string script;
 
   CLI::App* playCmd = app.add_subcommand("play", "Play the game");
   addCommon(playCmd, playOpts);
-  playCmd->add_option("--seconds", seconds, "Quit after this many seconds of game time");
+  playCmd->add_option("--seconds", playFlags.seconds, "Quit after this many seconds of game time");
+  playCmd->add_flag("--stats", playFlags.stats,
+                    "Show frame time, objects drawn, live tweens and routines over the game");
 
   CLI::App* runCmd = app.add_subcommand(
       "run", "Drive the game headless from a script (see docs/runner.md); SCRIPT may be - for stdin");
@@ -162,6 +195,6 @@ int main(int argc, char** argv) {
     int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
-  if (*playCmd) return play(playOpts, seconds);
+  if (*playCmd) return play(playOpts, playFlags);
   return run(runOpts, script);
 }

@@ -1,0 +1,204 @@
+// What drawing a busy screen costs on the CPU (there is no GPU here): a window
+// frame into a software renderer's 1080x1920 target texture, and a headless
+// screenshot with its PNG, against SDL's own blended fill of the same
+// rectangles, which is the least any software drawing of them can cost.
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/renderer.h"
+#include "platform/sprite_art.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kW = 1080, kH = 1920;
+constexpr int kSprites = 320, kLabels = 120;
+
+std::map<std::string, double>& anchors() {
+  static std::map<std::string, double> m;
+  return m;
+}
+
+template <class F>
+void timed(benchmark::State& st, double& total, F&& f) {
+  auto t0 = Clock::now();
+  f();
+  double s = std::chrono::duration<double>(Clock::now() - t0).count();
+  st.SetIterationTime(s);
+  total += s;
+}
+
+void report(benchmark::State& st, double total, double targetMs) {
+  double mean = total / static_cast<double>(st.iterations());
+  st.counters["ms"] = mean * 1e3;
+  st.counters["target_ms"] = targetMs;
+  if (double a = anchors()["fill"]; a > 0) st.counters["x_fill"] = mean / a;
+}
+
+std::string fixtureContent() {
+  return (std::filesystem::path(BRIDE_CONTENT_DIR).parent_path() / "tests/fixtures/render")
+      .string();
+}
+
+// A busy screen: a backdrop, a few hundred icons, stars, cards and buttons at
+// the sizes their descriptors give (some tinted, some see-through, a few
+// pulsed larger or turned) and labels over them.
+struct Busy {
+  std::unique_ptr<bride::Engine> engine;
+  std::vector<SDL_FRect> rects;  // every drawn item's screen rectangle, in drawing order
+  std::vector<SDL_Color> colors;
+
+  Busy() {
+    bride::EngineConfig cfg{fixtureContent(), 3, kW, kH};
+    engine = std::make_unique<bride::Engine>(cfg, nullptr);
+    const bride::Camera& cam = engine->camera();
+    const float ppu = kH / (2 * cam.halfHeight);
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    auto add = [&](bride::Vec3 at, float w, float h, SDL_Color c) {
+      bride::Vec3 p = cam.worldToScreen(at, kW, kH);
+      rects.push_back({p.x - w * ppu / 2, p.y - h * ppu / 2, w * ppu, h * ppu});
+      colors.push_back(c);
+    };
+    bride::GameObject& back = engine->create("Backdrop");
+    back.add<bride::SpriteRenderer>().sprite = "Bench/Backdrop";
+    add({0, 0, 0}, 6, 10, {253, 226, 236, 255});
+    struct Kind {
+      const char* sprite;
+      float w, h, share;
+    };
+    const Kind kinds[] = {{"Bench/Icon", 0.7f, 0.7f, 0.6f},
+                          {"Bench/Star", 0.8f, 0.8f, 0.2f},
+                          {"Bench/Card", 1.2f, 1.6f, 0.15f},
+                          {"Bench/Button", 2, 0.6f, 0.05f}};
+    for (int i = 0; i < kSprites; ++i) {
+      float pick = next();
+      const Kind* k = &kinds[0];
+      for (const Kind& kind : kinds) {
+        k = &kind;
+        if ((pick -= kind.share) < 0) break;
+      }
+      bride::GameObject& o = engine->create("Sprite");
+      auto& s = o.add<bride::SpriteRenderer>();
+      s.sprite = k->sprite;
+      s.order = 1 + i % 7;
+      if (i % 4 == 1) s.color = {0.8f, 0.9f, 1, 1};
+      if (i % 3 == 2) s.color.a = 0.8f;
+      float scale = i % 10 == 3 ? 1.1f : 1;
+      if (i % 20 == 7) o.localRotation.z = 15;
+      o.localScale = {scale, scale, 1};
+      o.localPosition = {(next() - 0.5f) * 5, (next() - 0.5f) * 9, 0};
+      add(o.localPosition, k->w * scale, k->h * scale, {200, 80, 120, 204});
+    }
+    TTF_Init();
+    TTF_Font* font = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                  static_cast<int>(0.3f * ppu));
+    for (int i = 0; i < kLabels; ++i) {
+      bride::GameObject& o = engine->create("Label");
+      auto& t = o.add<bride::Text>();
+      t.text = "Item " + std::to_string(i);
+      t.size = 0.3f;
+      t.order = 8;
+      o.localPosition = {(next() - 0.5f) * 4.5f, (next() - 0.5f) * 9, 0};
+      int w = 0, h = 0;
+      if (font) TTF_SizeUTF8(font, t.text.c_str(), &w, &h);
+      add(o.localPosition, w / ppu, h / ppu, {40, 30, 40, 255});
+    }
+    if (font) TTF_CloseFont(font);
+    TTF_Quit();
+  }
+};
+
+// The window's steady state: the first frames paint the sprites and labels
+// and make their ready copies.
+void settle(bride::SceneRenderer& scene, bride::Engine& engine, SDL_Renderer* r) {
+  for (int i = 0; i < 60; ++i) {
+    scene.draw(engine);
+    SDL_RenderFlush(r);
+  }
+}
+
+struct SoftwareTarget {
+  bride::SurfacePtr surface{
+      SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888)};
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
+  SoftwareTarget() { SDL_SetRenderTarget(renderer, target); }
+  ~SoftwareTarget() {
+    SDL_DestroyTexture(target);
+    SDL_DestroyRenderer(renderer);
+  }
+};
+
+void BM_RenderFillAnchor(benchmark::State& st) {
+  Busy busy;
+  SoftwareTarget t;
+  double total = 0;
+  for (auto _ : st) {
+    timed(st, total, [&] {
+      for (std::size_t i = 0; i < busy.rects.size(); ++i) {
+        const SDL_Color c = busy.colors[i];
+        SDL_SetRenderDrawBlendMode(t.renderer,
+                                   c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(t.renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(t.renderer, &busy.rects[i]);
+      }
+      SDL_RenderFlush(t.renderer);
+    });
+  }
+  anchors()["fill"] = total / static_cast<double>(st.iterations());
+  st.counters["rects"] = static_cast<double>(busy.rects.size());
+}
+BENCHMARK(BM_RenderFillAnchor)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RenderWindowFrame(benchmark::State& st) {
+  Busy busy;
+  SoftwareTarget t;
+  bride::SceneRenderer scene(t.renderer);
+  settle(scene, *busy.engine, t.renderer);
+  double total = 0;
+  for (auto _ : st) {
+    timed(st, total, [&] {
+      scene.draw(*busy.engine);
+      SDL_RenderFlush(t.renderer);
+    });
+  }
+  st.counters["drawn"] = scene.stats().objectsDrawn;
+  report(st, total, 8);
+}
+BENCHMARK(BM_RenderWindowFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RenderScreenshot(benchmark::State& st) {
+  Busy busy;
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("bride-bench-" + std::to_string(getpid()) + ".png"))
+                         .string();
+  std::string error;
+  for (int i = 0; i < 3; ++i)
+    if (!bride::writeScreenshot(*busy.engine, path, error)) {
+      st.SkipWithError(error.c_str());
+      return;
+    }
+  double total = 0;
+  for (auto _ : st) timed(st, total, [&] { bride::writeScreenshot(*busy.engine, path, error); });
+  st.counters["png_kb"] = static_cast<double>(std::filesystem::file_size(path)) / 1024;
+  std::filesystem::remove(path);
+  report(st, total, 50);
+}
+BENCHMARK(BM_RenderScreenshot)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,334 @@
+// The windowed game loop: SDL events in, fixed engine frames, one drawn frame
+// per display refresh.
+#include "platform/window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "platform/engine.h"
+
+namespace bride {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+}
+
+std::unique_ptr<Window> Window::open(Engine& engine, WindowOptions options, std::string& error) {
+  // The phone's back key arrives as a key press instead of leaving the app.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL still finds its invisible drivers; a window there
+  // would show nobody anything, unless they were asked for by name (tests).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      !(asked && driver == asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "only SDL's " + driver + " video driver is available";
+    return nullptr;
+  }
+  std::unique_ptr<Window> w(new Window(engine, std::move(options)));
+  const int devW = std::max(1, engine.device().width), devH = std::max(1, engine.device().height);
+
+  // The device screen at full size if that fits in 90% of the display, else scaled down to fit.
+  SDL_Rect usable{0, 0, devW, devH};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) usable = {0, 0, mode.w, mode.h};
+  }
+  double scale = std::min({1.0, usable.h * 0.9 / devH, usable.w * 0.9 / devW});
+  const int winW = std::max(64, static_cast<int>(std::lround(devW * scale)));
+  const int winH = std::max(64, static_cast<int>(std::lround(devH * scale)));
+  w->window_ = SDL_CreateWindow("Bride Studio", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                winW, winH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w->window_) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window_, 90, 160);
+  w->renderer_ =
+      SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->renderer_) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(w->renderer_, &info) == 0)
+    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(w->window_);
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+    w->refreshRate_ = mode.refresh_rate;
+  w->scene_ = std::make_unique<SceneRenderer>(w->renderer_);
+  return w;
+}
+
+Window::~Window() {
+  scene_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string Window::describe() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return std::to_string(w) + "x" + std::to_string(h) + ", " + (driver ? driver : "unknown") +
+         ", renderer " + (info.name ? info.name : "unknown") + ", " + std::to_string(refreshRate_) +
+         " Hz";
+}
+
+SDL_Rect Window::letterbox() const {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const int devW = std::max(1, engine_.device().width), devH = std::max(1, engine_.device().height);
+  const double s = std::min(static_cast<double>(ow) / devW, static_cast<double>(oh) / devH);
+  const int aw = std::max(1, static_cast<int>(std::lround(devW * s)));
+  const int ah = std::max(1, static_cast<int>(std::lround(devH * s)));
+  return {(ow - aw) / 2, (oh - ah) / 2, aw, ah};
+}
+
+bool Window::toDevice(float wx, float wy, float& dx, float& dy) const {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  // Window points to output pixels (they differ on high-density displays).
+  const float px = wx * ow / std::max(1, ww), py = wy * oh / std::max(1, wh);
+  const SDL_Rect a = letterbox();
+  dx = (px - a.x) * engine_.device().width / static_cast<float>(a.w);
+  dy = (py - a.y) * engine_.device().height / static_cast<float>(a.h);
+  return dx >= 0 && dy >= 0 && dx < engine_.device().width && dy < engine_.device().height;
+}
+
+void Window::pointerDown(float wx, float wy) {
+  float x, y;
+  if (!toDevice(wx, wy, x, y)) return;
+  const AdPlaceholders ads = adPlaceholders(engine_);
+  if (ads.covers(x, y)) {
+    // A tap on an ad is the ad's: the game never hears of it.
+    owner_ = Owner::Ad;
+    downOnClose_ = ads.onClose(x, y);
+    return;
+  }
+  owner_ = Owner::Game;
+  engine_.input().pointerDown({x, y, 0});
+}
+
+void Window::pointerMove(float wx, float wy) {
+  if (owner_ != Owner::Game) return;
+  float x, y;
+  toDevice(wx, wy, x, y);
+  engine_.input().pointerMove({x, y, 0});
+}
+
+void Window::pointerUp(float wx, float wy) {
+  float x, y;
+  toDevice(wx, wy, x, y);
+  if (owner_ == Owner::Game) {
+    engine_.input().pointerUp({x, y, 0});
+  } else if (owner_ == Owner::Ad && downOnClose_ && adPlaceholders(engine_).onClose(x, y)) {
+    closeAd();
+  }
+  owner_ = Owner::None;
+  downOnClose_ = false;
+}
+
+void Window::closeAd() {
+  SimulatedAds& ads = engine_.ads();
+  if (ads.videoShowing()) {
+    if (!videoFinished_) {
+      ads.finishVideo(false);
+      videoFinished_ = true;
+      videoFinishedFrame_ = engine_.frameCount();
+    }
+  } else if (ads.interstitialShown()) {
+    ads.closeInterstitial();
+  }
+}
+
+void Window::back() {
+  // On a phone the back key first closes a full-screen ad.
+  if (adPlaceholders(engine_).fullScreen) {
+    closeAd();
+    return;
+  }
+  if (!engine_.back()) quit_ = true;
+}
+
+void Window::screenshot() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string name = std::string("bride-screenshot-") + stamp + ".png";
+  for (int n = 2; std::filesystem::exists(name); ++n)
+    name = std::string("bride-screenshot-") + stamp + "-" + std::to_string(n) + ".png";
+  std::string error;
+  if (writeScreenshot(engine_, name, error))
+    std::cerr << "bride: screenshot written to " << std::filesystem::absolute(name).string()
+              << "\n";
+  else
+    std::cerr << "bride: " << error << "\n";
+}
+
+void Window::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:  // the close button, and SIGINT or SIGTERM through SDL's handlers
+      quit_ = true;
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) back();
+      if (e.key.keysym.sym == SDLK_F12) screenshot();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      // Touches come as fingers below; SDL's mouse copies of them are dropped.
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        pointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+        pointerMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        pointerUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // The first finger down is the primary pointer until it lifts.
+      if (e.type == SDL_FINGERDOWN && !fingerDown_) {
+        fingerDown_ = true;
+        finger_ = e.tfinger.fingerId;
+      } else if (!fingerDown_ || e.tfinger.fingerId != finger_) {
+        break;
+      }
+      int ww = 1, wh = 1;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      const float x = e.tfinger.x * ww, y = e.tfinger.y * wh;
+      if (e.type == SDL_FINGERDOWN) {
+        pointerDown(x, y);
+      } else if (e.type == SDL_FINGERMOTION) {
+        pointerMove(x, y);
+      } else {
+        pointerUp(x, y);
+        fingerDown_ = false;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Window::updateVideo(Clock::time_point now) {
+  SimulatedAds& ads = engine_.ads();
+  if (!ads.videoShowing()) {
+    videoStart_.reset();
+    videoFinished_ = false;
+    scene_->setVideoCountdown(-1);
+    return;
+  }
+  // A video that still shows a frame after the last one was finished is the
+  // next one, asked for by the last one's completion.
+  if (videoFinished_ && engine_.frameCount() > videoFinishedFrame_) {
+    videoStart_.reset();
+    videoFinished_ = false;
+  }
+  if (!videoStart_) videoStart_ = now;
+  const double left =
+      options_.videoSeconds - std::chrono::duration<double>(now - *videoStart_).count();
+  if (left <= 0 && !videoFinished_) {
+    ads.finishVideo(true);
+    videoFinished_ = true;
+    videoFinishedFrame_ = engine_.frameCount();
+  }
+  scene_->setVideoCountdown(std::max(0.0, left));
+}
+
+void Window::render(double frameMs) {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect area = letterbox();
+  scene_->draw(engine_, &area);
+  if (options_.stats) {
+    char text[160];
+    std::snprintf(text, sizeof text, "frame %.1f ms\nobjects drawn %d\ntweens %zu\nroutines %zu",
+                  frameMs, scene_->stats().objectsDrawn, engine_.tweens().liveCount(),
+                  engine_.routines().liveCount());
+    scene_->drawOverlay(text);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+int Window::run() {
+  // In the window the player watches a video or closes it; nothing finishes by itself.
+  engine_.ads().setAutoFinish(false);
+  const double dt = 1.0 / std::max(1, options_.fps);
+  const auto displayFrame = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / refreshRate_));
+  auto last = Clock::now();
+  auto next = last;
+  double owed = 0;  // real time not yet turned into game frames
+  double frameMs = 0, totalMs = 0;
+  long drawn = 0;
+  std::string shown;
+  while (!quit_) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (quit_) break;
+
+    const auto now = Clock::now();
+    // After a stall (a dragged window, a debugger) the game goes on from where
+    // it was rather than racing through the missed time.
+    owed += std::min(0.25, std::chrono::duration<double>(now - last).count());
+    last = now;
+    updateVideo(now);
+    for (int steps = 0; owed >= dt && steps < 8; ++steps) {
+      engine_.frame(dt);
+      owed -= dt;
+      if (afterFrame_) afterFrame_();
+      if (engine_.sceneName() != shown) {
+        shown = engine_.sceneName();
+        std::cerr << "bride: scene " << shown << "\n";
+      }
+      if (options_.seconds > 0 && engine_.time() >= options_.seconds) {
+        quit_ = true;
+        break;
+      }
+    }
+    owed = std::min(owed, dt * 8);
+    render(frameMs);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
+    frameMs = drawn == 0 ? ms : 0.9 * frameMs + 0.1 * ms;
+    totalMs += ms;
+    ++drawn;
+
+    // Without vsync, the loop keeps the display's pace itself.
+    next += displayFrame;
+    const auto after = Clock::now();
+    if (next < after - displayFrame) next = after;
+    if (!vsync_ || next > after + std::chrono::milliseconds(2)) std::this_thread::sleep_until(next);
+  }
+  if (options_.stats && drawn > 0)
+    std::cerr << "bride: " << drawn << " frames drawn, " << totalMs / drawn
+              << " ms of work a frame on average\n";
+  return 0;
+}
+
+}  // namespace bride

@@ -1,0 +1,249 @@
+// Frames drawn headless from the small scenes in tests/fixtures/render, read
+// back pixel by pixel: where sprites land, what covers what, blending, mirror,
+// fill, labels, sparkles and the ad placeholders, and the PNG written from them.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine_test_util.h"
+#include "platform/components.h"
+#include "platform/renderer.h"
+#include "platform/sprite_art.h"
+
+namespace bride {
+namespace {
+
+// A 200x400 screen: 40 pixels to the world unit, the origin at pixel (100, 200).
+constexpr int kW = 200, kH = 400;
+
+struct Frame {
+  SurfacePtr surface;
+  RenderStats stats;
+
+  SDL_Color at(int x, int y) const {
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    Uint32 px = reinterpret_cast<const Uint32*>(row)[x];
+    SDL_Color c;
+    SDL_GetRGBA(px, surface->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+  }
+  // Pixels in [x0, x1) x [y0, y1) that pass `test`.
+  template <class F>
+  int count(int x0, int y0, int x1, int y1, F test) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
+    return n;
+  }
+};
+
+bool near(SDL_Color a, SDL_Color b, int tol = 4) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+std::string str(SDL_Color c) {
+  return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
+}
+bool isBackground(SDL_Color c) {
+  return near(c, kSceneBackground, 2);
+}
+bool isDark(SDL_Color c) {
+  return c.r + c.g + c.b < 300;
+}
+
+constexpr SDL_Color kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255};
+constexpr SDL_Color kBack = kSceneBackground;
+
+class RenderTest : public ::testing::Test {
+ protected:
+  RenderTest() : engine(EngineConfig{fixturePath("render"), 1, kW, kH}, nullptr) {
+    target.reset(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+    renderer = SDL_CreateSoftwareRenderer(target.get());
+    scene = std::make_unique<SceneRenderer>(renderer);
+  }
+  ~RenderTest() override {
+    scene.reset();
+    SDL_DestroyRenderer(renderer);
+  }
+
+  void open(const char* scene) {
+    ASSERT_TRUE(engine.openFirst(scene)) << scene;
+    engine.frame(1.0 / 60);
+  }
+  // A frame drawn by the same renderer as the frames before it, as in the window.
+  Frame draw() {
+    scene->draw(engine);
+    SDL_RenderPresent(renderer);
+    Frame f;
+    f.surface.reset(SDL_ConvertSurfaceFormat(target.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    f.stats = scene->stats();
+    return f;
+  }
+
+  Engine engine;
+  SurfacePtr target;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<SceneRenderer> scene;
+};
+
+struct Probe {
+  const char* scene;
+  const char* what;
+  int x, y;
+  SDL_Color want;
+};
+void PrintTo(const Probe& p, std::ostream* os) {
+  *os << p.scene << ": " << p.what;
+}
+
+class Pixels : public RenderTest, public ::testing::WithParamInterface<Probe> {};
+
+TEST_P(Pixels, ShowWhatTheSceneHasThere) {
+  const Probe& p = GetParam();
+  open(p.scene);
+  // The first frame draws from the painted sprites; later ones from copies
+  // made ready at the size and turn they are shown at.
+  for (int frame = 1; frame <= 3; ++frame) {
+    SDL_Color got = draw().at(p.x, p.y);
+    EXPECT_TRUE(near(got, p.want)) << p.what << ", frame " << frame << ": at " << p.x << "," << p.y
+                                   << " got " << str(got) << ", expected " << str(p.want);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, Pixels,
+    ::testing::Values(
+        Probe{"Placement", "a sprite covers its size at its position", 40, 120, kRed},
+        Probe{"Placement", "nothing beside it", 40, 60, kBack},
+        Probe{"Placement", "a turned sprite's centre", 160, 120, kBlue},
+        Probe{"Placement", "a turned square reaches past its upright edge", 160, 68, kBlue},
+        Probe{"Placement", "and leaves its upright corner empty", 196, 84, kBack},
+        Probe{"Placement", "a child inside a half-size parent", 40, 280, kRed},
+        Probe{"Placement", "is half as big", 70, 280, kBack},
+        Probe{"Placement", "under an inactive parent nothing shows", 160, 280, kBack},
+        Probe{"Placement", "a disabled renderer draws nothing", 160, 360, kBack},
+        Probe{"Layers", "the higher order is on top, though earlier in the tree", 40, 120, kBlue},
+        Probe{"Layers", "on an equal order the later object is on top", 160, 120, kRed},
+        Probe{"Layers", "half-transparent blue over white blends", 40, 280, {127, 127, 255, 255}},
+        Probe{"Layers", "the colour multiplies the sprite", 160, 280, kGreen},
+        Probe{"Shapes", "a sprite pivoted at its left edge reaches right", 140, 80, kGreen},
+        Probe{"Shapes", "and not left", 60, 80, kBack},
+        Probe{"Shapes", "mirrored, it reaches left", 60, 140, kGreen},
+        Probe{"Shapes", "and not right", 140, 140, kBack},
+        Probe{"Shapes", "a half-filled bar is drawn on its left half", 60, 200, kRed},
+        Probe{"Shapes", "and not on its right half", 140, 200, kBack},
+        Probe{"Shapes", "turned over, its filled half is on the right", 140, 300, kRed},
+        Probe{"Shapes", "and its empty half on the left", 60, 300, kBack}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(RenderTest, CountsWhatItDrewButNotWhatIsHiddenOrOffScreen) {
+  open("Placement");
+  // Plain, Turned and Small; not Under (inactive), Off (disabled) or FarAway.
+  EXPECT_EQ(draw().stats.objectsDrawn, 3);
+}
+
+TEST_F(RenderTest, ALabelsGlyphsLieInItsBox) {
+  open("Label");
+  Frame f = draw();
+  // "Hello", 0.8 units (32 px) high, centred on (100, 120).
+  EXPECT_GT(f.count(40, 100, 160, 140, isDark), 150);
+  EXPECT_EQ(f.count(0, 0, kW, 90, isDark), 0);
+  EXPECT_EQ(f.count(0, 150, kW, kH, isDark), 0);
+}
+
+TEST_F(RenderTest, SparklesShowWhilePlayingTheSameWayForTheSameTime) {
+  open("Label");
+  auto sparkled = [](SDL_Color c) { return !isBackground(c); };
+  Frame a = draw();
+  Frame b = draw();
+  // Around (100, 280): the effect's square, with room for drift and glints.
+  const int inside = a.count(50, 220, 150, 340, sparkled);
+  EXPECT_GT(inside, 20);
+  EXPECT_EQ(a.count(0, 340, kW, kH, sparkled), 0);
+  for (int y = 220; y < 340; ++y)
+    for (int x = 50; x < 150; ++x) ASSERT_TRUE(near(a.at(x, y), b.at(x, y), 0)) << x << "," << y;
+
+  engine.frame(0.5);
+  EXPECT_GT(draw().count(50, 220, 150, 340, sparkled), 20);
+  engine.findActive("Sparkles")->get<ParticleEffect>()->stop();
+  EXPECT_EQ(draw().count(50, 220, 150, 340, sparkled), 0);
+}
+
+TEST_F(RenderTest, AdPlaceholdersCoverTheSceneWhereTheServiceShowsThem) {
+  open("Layers");
+  Frame before = draw();
+  EXPECT_TRUE(near(before.at(100, 5), kBack));
+
+  engine.ads().showTopBanner();
+  Frame banner = draw();
+  AdPlaceholders p = adPlaceholders(engine);
+  ASSERT_TRUE(p.banner);
+  const int bannerH = static_cast<int>(p.bannerRect.h);
+  EXPECT_FALSE(near(banner.at(5, bannerH / 2), kBack));
+  EXPECT_GT(banner.count(0, 0, kW, bannerH, isDark), 20) << "its label";
+  EXPECT_TRUE(near(banner.at(40, 120), kBlue)) << "the scene below the strip";
+
+  engine.ads().showMrecBottom();
+  Frame mrec = draw();
+  EXPECT_FALSE(near(mrec.at(100, kH - 20), kBack));
+  EXPECT_GT(mrec.count(0, kH / 2, kW, kH, isDark), 20) << "its label";
+
+  engine.ads().showInterstitial();
+  Frame full = draw();
+  EXPECT_FALSE(near(full.at(40, 120), kBlue)) << "a full-screen card hides the scene";
+  EXPECT_FALSE(near(full.at(160, 280), kGreen));
+}
+
+TEST_F(RenderTest, AdPlaceholdersTellWhereTapsLandOnThem) {
+  open("Layers");
+  AdPlaceholders none = adPlaceholders(engine);
+  EXPECT_FALSE(none.covers(100, 5));
+
+  engine.ads().showTopBanner();
+  engine.ads().showMrecBottom();
+  AdPlaceholders p = adPlaceholders(engine);
+  EXPECT_TRUE(p.covers(100, 2));
+  EXPECT_FALSE(p.covers(100, p.bannerRect.h + 2));
+  EXPECT_TRUE(p.covers(100, kH - 20));
+  EXPECT_FALSE(p.covers(2, kH / 2.f)) << "the middle of the screen is the game's";
+  EXPECT_FALSE(p.onClose(kW - 10, 10)) << "no close control without a full-screen ad";
+
+  engine.ads().showInterstitial();
+  p = adPlaceholders(engine);
+  EXPECT_TRUE(p.covers(100, kH / 2.f));
+  EXPECT_TRUE(p.onClose(p.closeRect.x + p.closeRect.w / 2, p.closeRect.y + p.closeRect.h / 2));
+  EXPECT_FALSE(p.onClose(100, kH / 2.f));
+}
+
+TEST_F(RenderTest, AScreenshotIsThePngOfTheFrame) {
+  open("Layers");
+  auto dir = std::filesystem::temp_directory_path() / ("bride-render-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "shot.png").string();
+  std::string error;
+  ASSERT_TRUE(writeScreenshot(engine, path, error)) << error;
+
+  SurfacePtr loaded(IMG_Load(path.c_str()));
+  ASSERT_TRUE(loaded) << IMG_GetError();
+  EXPECT_EQ(loaded->w, kW);
+  EXPECT_EQ(loaded->h, kH);
+  SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  Frame file{std::move(argb), {}};
+  Frame direct;
+  direct.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+  ASSERT_TRUE(renderToSurface(engine, direct.surface.get(), error)) << error;
+  for (auto [x, y] : {std::pair{40, 120}, {160, 120}, {40, 280}, {160, 280}, {100, 390}})
+    EXPECT_TRUE(near(file.at(x, y), direct.at(x, y), 0))
+        << x << "," << y << ": file " << str(file.at(x, y)) << ", drawn " << str(direct.at(x, y));
+
+  EXPECT_FALSE(writeScreenshot(engine, (dir / "no" / "such" / "x.png").string(), error));
+  EXPECT_NE(error.find("no/such/x.png"), std::string::npos) << error;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace bride

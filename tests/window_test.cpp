@@ -1,0 +1,161 @@
+// The windowed game: `bride play` under a virtual X display opens its window,
+// plays a few seconds of game time and quits cleanly; in process, on SDL's
+// display-less video driver, taps reach buttons through the letterbox, taps on
+// ad placeholders stay away from the game, and the back key closes or quits.
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "engine_test_util.h"
+#include "platform/renderer.h"
+
+namespace bride {
+namespace {
+
+bool onPath(const std::string& tool) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+TEST(Window, PlaysUnderAVirtualDisplayAndQuitsAfterItsGameTime) {
+  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+  auto dir = std::filesystem::temp_directory_path() / ("bride-window-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  // Its own data folder, so the test never touches the player's saved progress.
+  // The X server's GL driver and D-Bus, which SDL loads, keep allocations past
+  // the end that a sanitized build's leak check reports; the game's own window
+  // code is leak-checked in this process by the cases below.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string cmd =
+      "xvfb-run -a env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=" + std::string(asan ? asan : "") +
+      ":detect_leaks=0 " + std::string(BRIDE_EXE) + " play --seconds 3 --stats --data " +
+      dir.string() + " 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::array<char, 4096> buf{};
+  for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+  int st = pclose(p);
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(st)) << out;
+  EXPECT_EQ(WEXITSTATUS(st), 0) << out;
+  EXPECT_NE(out.find("bride: opened a window"), std::string::npos) << out;
+  EXPECT_EQ(out.find("playing headless"), std::string::npos) << out;
+  EXPECT_NE(out.find("bride: scene Splash"), std::string::npos) << out;
+}
+
+class WindowInput : public EngineTest {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    window = Window::open(engine, {}, error);
+    if (!window) GTEST_SKIP() << "no window on SDL's dummy video driver: " << error;
+    ASSERT_TRUE(engine.openFirst("Menu"));
+    engine.frame(0);
+    // The window maps its pixels to the device's by one scale and offset.
+    window->toDevice(0, 0, origin.x, origin.y);
+    Vec3 one;
+    window->toDevice(100, 100, one.x, one.y);
+    scale = {(one.x - origin.x) / 100, (one.y - origin.y) / 100, 0};
+  }
+  void TearDown() override { window.reset(); }
+
+  void tapDevice(float x, float y) {
+    const float wx = (x - origin.x) / scale.x, wy = (y - origin.y) / scale.y;
+    SDL_Event e{};
+    e.button.x = static_cast<int>(std::lround(wx));
+    e.button.y = static_cast<int>(std::lround(wy));
+    e.button.button = SDL_BUTTON_LEFT;
+    e.type = SDL_MOUSEBUTTONDOWN;
+    window->handle(e);
+    engine.frame(1.0 / 60);
+    e.type = SDL_MOUSEBUTTONUP;
+    window->handle(e);
+    engine.frame(1.0 / 60);
+  }
+  void tapWorld(Vec3 w) {
+    Vec3 px = engine.camera().worldToScreen(w, engine.device().width, engine.device().height);
+    tapDevice(px.x, px.y);
+  }
+  void key(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    window->handle(e);
+  }
+  int count() { return engine.findAny("Ctl")->get<Probe>()->Count; }
+
+  std::unique_ptr<Window> window;
+  Vec3 origin, scale;
+};
+
+TEST_F(WindowInput, TheWindowShowsTheWholeDeviceScreenCentred) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window->sdl(), &w, &h);
+  float x, y;
+  EXPECT_TRUE(window->toDevice(w / 2.f, h / 2.f, x, y));
+  EXPECT_NEAR(x, engine.device().width / 2.f, 3);
+  EXPECT_NEAR(y, engine.device().height / 2.f, 3);
+  EXPECT_NEAR(scale.x / scale.y, 1, 5e-3) << "no stretching";
+  EXPECT_FALSE(window->toDevice(w / 2.f, h + 5.f, x, y)) << "below the screen";
+}
+
+TEST_F(WindowInput, ATapPressesTheButtonUnderIt) {
+  tapWorld({1, 2, 0});  // the Play button
+  EXPECT_EQ(count(), 7);
+}
+
+TEST_F(WindowInput, TapsOnAnAdPlaceholderNeverReachTheGame) {
+  engine.ads().showInterstitial();
+  tapWorld({1, 2, 0});
+  EXPECT_EQ(count(), 3) << "the button lies under the interstitial";
+  EXPECT_TRUE(engine.ads().interstitialShown()) << "only the close control closes it";
+
+  AdPlaceholders p = adPlaceholders(engine);
+  tapDevice(p.closeRect.x + p.closeRect.w / 2, p.closeRect.y + p.closeRect.h / 2);
+  EXPECT_FALSE(engine.ads().interstitialShown());
+  EXPECT_EQ(count(), 3);
+
+  tapWorld({1, 2, 0});
+  EXPECT_EQ(count(), 7) << "with the ad gone the button works again";
+}
+
+TEST_F(WindowInput, ClosingARewardedVideoEarlyIsNotWatching) {
+  std::optional<bool> watched;
+  engine.ads().setAutoFinish(false);
+  engine.ads().showVideo([&](bool w) { watched = w; });
+  AdPlaceholders p = adPlaceholders(engine);
+  ASSERT_TRUE(p.fullScreen);
+  tapDevice(p.closeRect.x + p.closeRect.w / 2, p.closeRect.y + p.closeRect.h / 2);
+  ASSERT_TRUE(watched.has_value());
+  EXPECT_FALSE(*watched);
+  EXPECT_FALSE(engine.ads().videoShowing());
+}
+
+TEST_F(WindowInput, TheBackKeyClosesAFullScreenAdFirstThenQuits) {
+  engine.ads().showInterstitial();
+  key(SDLK_ESCAPE);
+  EXPECT_FALSE(engine.ads().interstitialShown());
+  EXPECT_FALSE(window->quitting());
+  // Nothing in this scene takes the back key, so the game quits.
+  key(SDLK_AC_BACK);
+  EXPECT_TRUE(window->quitting());
+}
+
+}  // namespace
+}  // namespace bride

@@ -36,7 +36,7 @@ std::unique_ptr<Window> Window::open(Engine& engine, WindowOptions options, std:
     error = "only SDL's " + driver + " video driver is available";
     return nullptr;
   }
-  std::unique_ptr<Window> w(new Window(engine, std::move(options)));
+  auto w = std::make_unique<Window>(OpenKey{}, engine, std::move(options));
   const int devW = std::max(1, engine.device().width), devH = std::max(1, engine.device().height);
 
   // The device screen at full size if that fits in 90% of the display, else scaled down to fit.

@@ -26,7 +26,11 @@ struct WindowOptions {
 };
 
 class Window {
+  struct OpenKey {};  // only open() makes windows
+
  public:
+  Window(OpenKey, Engine& engine, WindowOptions options)
+      : engine_(engine), options_(std::move(options)) {}
   // Opens the window for the engine's device screen; null, with the reason in
   // `error`, when no display can be opened.
   static std::unique_ptr<Window> open(Engine& engine, WindowOptions options, std::string& error);
@@ -51,7 +55,6 @@ class Window {
   SDL_Window* sdl() const { return window_; }
 
  private:
-  Window(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {}
   void pointerDown(float wx, float wy);
   void pointerMove(float wx, float wy);
   void pointerUp(float wx, float wy);

@@ -93,6 +93,9 @@ class Component {
 };
 
 class GameObject {
+  // First, beside the transform: tweens read both every frame.
+  GameObject* parent_ = nullptr;
+
  public:
   GameObject(Engine& engine, ObjectPool& pool, ObjectId id, std::string name);
   GameObject(const GameObject&) = delete;
@@ -184,7 +187,6 @@ class GameObject {
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
   bool kept_ = false;
-  GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -164,7 +164,7 @@ void TweenSystem::step(float dt) {
       begin(t, *obj);
     }
     if (elapsed + kTimeEpsilon < t.duration) {
-      const float e = ease(t.ease, static_cast<float>(elapsed / t.duration));
+      const float e = ease(t.ease, static_cast<float>(elapsed) / t.duration);
       if (t.prop == TweenProp::Position && t.axes == kXYZ && !obj->parent()) {
         obj->localPosition = lerp(t.from, t.to, e);  // the common case, without the detour
         continue;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/renderer.h"
@@ -20,23 +21,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bride::bench;
+
 constexpr int kW = 1080, kH = 1920;
 constexpr int kSprites = 320, kLabels = 120;
-
-std::map<std::string, double>& anchors() {
-  static std::map<std::string, double> m;
-  return m;
-}
-
-template <class F>
-void timed(benchmark::State& st, double& total, F&& f) {
-  auto t0 = Clock::now();
-  f();
-  double s = std::chrono::duration<double>(Clock::now() - t0).count();
-  st.SetIterationTime(s);
-  total += s;
-}
 
 void report(benchmark::State& st, double total, double targetMs) {
   double mean = total / static_cast<double>(st.iterations());

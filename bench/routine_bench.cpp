@@ -13,34 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "platform/engine.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bride::bench;
 
 constexpr int kRoutines = 10'000;
 constexpr double kDt = 1 / 60.0;
 constexpr double kEpsilon = 1e-6;  // the scheduler's own tolerance on due times
-
-std::map<std::string, double>& anchors() {
-  static std::map<std::string, double> m;
-  return m;
-}
-
-void ratioTo(benchmark::State& st, const char* counter, const char* anchor, double mean) {
-  auto it = anchors().find(anchor);
-  if (it != anchors().end() && it->second > 0) st.counters[counter] = mean / it->second;
-}
-
-template <class F>
-void timed(benchmark::State& st, double& total, F&& f) {
-  auto t0 = Clock::now();
-  f();
-  double s = std::chrono::duration<double>(Clock::now() - t0).count();
-  st.SetIterationTime(s);
-  total += s;
-}
 
 // Drawn once from a fixed seed so both sides wait the same lengths.
 const std::vector<double>& waits() {

@@ -16,27 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "platform/engine.h"
 #include "shell/game_controllers.h"
 
 namespace {
 
+using namespace bride::bench;
+
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-std::map<std::string, double>& anchors() {
-  static std::map<std::string, double> m;
-  return m;
-}
-
-template <class F>
-void timed(benchmark::State& st, double& total, F&& f) {
-  auto t0 = Clock::now();
-  f();
-  double s = std::chrono::duration<double>(Clock::now() - t0).count();
-  st.SetIterationTime(s);
-  total += s;
-}
 
 double meanOf(benchmark::State& st, double total) {
   return total / static_cast<double>(st.iterations());

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "platform/easing.h"
 #include "platform/engine.h"
 #include "platform/tweening.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bride::bench;
 
 constexpr int kTweens = 10'000;
 constexpr float kDt = 1 / 60.f;
@@ -27,24 +28,6 @@ constexpr int kStepsBeforeRewind = 3000;
 
 // Mean seconds per iteration of each anchor's latest run, so later cases in the
 // same process can report their ratio.
-std::map<std::string, double>& anchors() {
-  static std::map<std::string, double> m;
-  return m;
-}
-
-void ratioTo(benchmark::State& st, const char* counter, const char* anchor, double mean) {
-  auto it = anchors().find(anchor);
-  if (it != anchors().end() && it->second > 0) st.counters[counter] = mean / it->second;
-}
-
-template <class F>
-void timed(benchmark::State& st, double& total, F&& f) {
-  auto t0 = Clock::now();
-  f();
-  double s = std::chrono::duration<double>(Clock::now() - t0).count();
-  st.SetIterationTime(s);
-  total += s;
-}
 
 void perTween(benchmark::State& st, double mean) {
   st.counters["ns_per_tween"] = mean * 1e9 / kTweens;

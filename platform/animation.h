@@ -17,7 +17,7 @@ class TweenAnimation : public Behaviour {
  public:
   BRIDE_COMPONENT(TweenAnimation)
   std::string id;
-  TweenSpec spec;  // the target is always this object
+  TweenDesc tween;  // the target is always this object
   bool autoplay = false;
 
   TweenId play();
@@ -32,8 +32,9 @@ struct AnimTrack {
   std::vector<std::string> path;  // child names from the animator's object
   Prop prop = Prop::LocalPosition;
   std::vector<float> times;
-  std::vector<Vec3> values;         // numbers for every prop but Sprite
+  std::vector<Vec3> values;          // numbers for every prop but Sprite
   std::vector<std::string> sprites;  // Sprite keys
+  mutable ObjRef target;             // the object the path leads to, found on first use
 };
 
 struct AnimEvent {
@@ -73,6 +74,11 @@ class Animator : public Behaviour {
   void play(std::string_view stateName);
 
   void onEnable() override;
+  // A copy finds its own objects again.
+  void forgetPlayback() override {
+    for (AnimState& s : states)
+      for (AnimTrack& t : s.tracks) t.target = {};
+  }
   void remapLinks(const std::function<ObjRef(const ObjRef&)>& remap) override {
     for (AnimState& s : states)
       for (AnimEvent& e : s.events) {

@@ -7,15 +7,17 @@
 namespace bride {
 
 TweenId TweenAnimation::play() {
-  TweenSpec s = spec;
+  TweenDesc s = tween;
   s.target = object().id();
   return engine().tweens().start(s);
 }
 
 void Animator::setInteger(std::string_view name, int value) {
   auto it = params.find(name);
-  if (it == params.end()) params.emplace(std::string(name), value);
-  else it->second = value;
+  if (it == params.end())
+    params.emplace(std::string(name), value);
+  else
+    it->second = value;
   checkTransitions();
 }
 
@@ -58,12 +60,16 @@ void Animator::checkTransitions() {
 
 void Animator::sample(const AnimState& s, float t) {
   for (const AnimTrack& tr : s.tracks) {
-    GameObject* at = &object();
-    for (const auto& p : tr.path) {
-      at = p == ".." ? at->parent() : at->findChild(p);
-      if (!at) break;
+    GameObject* at = tr.target.get();
+    if (!at) {
+      at = &object();
+      for (const auto& p : tr.path) {
+        at = p == ".." ? at->parent() : at->findChild(p);
+        if (!at) break;
+      }
+      if (!at) continue;
+      tr.target = ObjRef(at);
     }
-    if (!at) continue;
     // The last key at or before t, blended linearly towards the next.
     auto it = std::upper_bound(tr.times.begin(), tr.times.end(), t);
     std::size_t hi = static_cast<std::size_t>(it - tr.times.begin());
@@ -73,18 +79,31 @@ void Animator::sample(const AnimState& s, float t) {
     float f = span > 0 ? std::clamp((t - tr.times[lo]) / span, 0.f, 1.f) : 0.f;
     Vec3 v = lerp(tr.values[lo], tr.values[hi], f);
     switch (tr.prop) {
-      case AnimTrack::Prop::LocalPosition: at->localPosition = v; break;
-      case AnimTrack::Prop::Scale: at->localScale = v; break;
-      case AnimTrack::Prop::Rotation: at->localRotation = v; break;
-      case AnimTrack::Prop::Alpha:
-        if (auto* sr = at->get<SpriteRenderer>()) sr->color.a = v.x;
-        else if (auto* im = at->get<Image>()) im->color.a = v.x;
-        else if (auto* tx = at->get<Text>()) tx->color.a = v.x;
+      case AnimTrack::Prop::LocalPosition:
+        at->localPosition = v;
         break;
-      case AnimTrack::Prop::Active: at->setActive(tr.values[lo].x != 0); break;
+      case AnimTrack::Prop::Scale:
+        at->localScale = v;
+        break;
+      case AnimTrack::Prop::Rotation:
+        at->localRotation = v;
+        break;
+      case AnimTrack::Prop::Alpha:
+        if (auto* sr = at->get<SpriteRenderer>())
+          sr->color.a = v.x;
+        else if (auto* im = at->get<Image>())
+          im->color.a = v.x;
+        else if (auto* tx = at->get<Text>())
+          tx->color.a = v.x;
+        break;
+      case AnimTrack::Prop::Active:
+        at->setActive(tr.values[lo].x != 0);
+        break;
       case AnimTrack::Prop::Sprite:
-        if (auto* sr = at->get<SpriteRenderer>()) sr->sprite = tr.sprites[lo];
-        else if (auto* im = at->get<Image>()) im->sprite = tr.sprites[lo];
+        if (auto* sr = at->get<SpriteRenderer>())
+          sr->sprite = tr.sprites[lo];
+        else if (auto* im = at->get<Image>())
+          im->sprite = tr.sprites[lo];
         break;
     }
   }

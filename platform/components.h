@@ -13,11 +13,15 @@
 
 namespace bride {
 
-#define BRIDE_COMPONENT(Name)                                     \
-  static constexpr std::string_view kType = #Name;                \
-  std::string_view typeName() const override { return kType; }   \
-  std::unique_ptr<Component> clone() const override {            \
-    return std::make_unique<Name>(*this);                         \
+#define BRIDE_COMPONENT(Name)                         \
+  static constexpr std::string_view kType = #Name;    \
+  std::string_view typeName() const override {        \
+    return kType;                                     \
+  }                                                   \
+  std::unique_ptr<Component> clone() const override { \
+    auto c = std::make_unique<Name>(*this);           \
+    c->forgetPlayback();                              \
+    return c;                                         \
   }
 
 class SpriteRenderer : public Component {
@@ -48,11 +52,11 @@ class Image : public Component {
 // What a button press or an animation event calls: a handler of a controller,
 // either on a given object or the scene's single controller of that type.
 struct Binding {
-  ObjRef target;           // empty: the scene's controller of `type`
-  std::string type;        // controller type name
-  std::string handler;     // handler name in that type's table
+  ObjRef target;        // empty: the scene's controller of `type`
+  std::string type;     // controller type name
+  std::string handler;  // handler name in that type's table
   std::vector<Value> args;
-  std::string where;       // content location, for error lines
+  std::string where;  // content location, for error lines
 };
 
 class Button : public Component {
@@ -135,14 +139,11 @@ class AudioSource : public Behaviour {
     if (playOnStart) play();
   }
   void onDisable() override { stop(); }
-  AudioSource() = default;
-  AudioSource(const AudioSource& o)
-      : Behaviour(o),
-        clip(o.clip),
-        loop(o.loop),
-        ignorePause(o.ignorePause),
-        volume(o.volume),
-        playOnStart(o.playOnStart) {}
+  // A copy starts silent.
+  void forgetPlayback() override {
+    playing_ = pausedByGlobal_ = false;
+    elapsed_ = 0;
+  }
 
  private:
   friend class Audio;
@@ -168,15 +169,10 @@ class ParticleEffect : public Behaviour {
     if (playOnStart) play();
   }
   void onDisable() override { stop(); }
-  ParticleEffect() = default;
-  ParticleEffect(const ParticleEffect& o)
-      : Behaviour(o),
-        order(o.order),
-        duration(o.duration),
-        loop(o.loop),
-        playOnStart(o.playOnStart),
-        shapeFrom(o.shapeFrom),
-        palette(o.palette) {}
+  void forgetPlayback() override {
+    playing_ = false;
+    elapsed_ = 0;
+  }
   void remapLinks(const std::function<ObjRef(const ObjRef&)>& remap) override {
     shapeFrom = remap(shapeFrom);
   }

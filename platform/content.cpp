@@ -52,8 +52,10 @@ struct Where {
     std::string out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
       out += '/';
-      if ((*it)->index >= 0) out += std::to_string((*it)->index);
-      else out += (*it)->key;
+      if ((*it)->index >= 0)
+        out += std::to_string((*it)->index);
+      else
+        out += (*it)->key;
     }
     return out.empty() ? "/" : out;
   }
@@ -66,14 +68,20 @@ struct Where {
 
 std::string_view typeName(dom::element_type t) {
   switch (t) {
-    case dom::element_type::ARRAY: return "an array";
-    case dom::element_type::OBJECT: return "an object";
+    case dom::element_type::ARRAY:
+      return "an array";
+    case dom::element_type::OBJECT:
+      return "an object";
     case dom::element_type::INT64:
     case dom::element_type::UINT64:
-    case dom::element_type::DOUBLE: return "a number";
-    case dom::element_type::STRING: return "a text";
-    case dom::element_type::BOOL: return "true/false";
-    case dom::element_type::NULL_VALUE: return "null";
+    case dom::element_type::DOUBLE:
+      return "a number";
+    case dom::element_type::STRING:
+      return "a text";
+    case dom::element_type::BOOL:
+      return "true/false";
+    case dom::element_type::NULL_VALUE:
+      return "null";
   }
   return "?";
 }
@@ -125,9 +133,9 @@ struct Ctx {
   const ParsedFile* file = nullptr;
   dom::object params;
   bool hasParams = false;
-  const Ctx* outer = nullptr;    // where param values are written
+  const Ctx* outer = nullptr;       // where param values are written
   const Where* useWhere = nullptr;  // the "use" entry in the outer file
-  GameObject* base = nullptr;    // relative object paths start here (null: scene root)
+  GameObject* base = nullptr;       // relative object paths start here (null: scene root)
   // A template's own top objects, under the names the template gives them:
   // its links find these first, so two uses under one parent (or a renamed
   // use) each link within themselves.
@@ -164,8 +172,7 @@ class SceneBuilder {
           if (value.get_string().get(name)) fail(top.at("scene"), "must be a text");
           if (!expectName.empty() && name != expectName)
             fail(top.at("scene"), "names the scene \"" + std::string(name) +
-                                      "\" but the file is for \"" + std::string(expectName) +
-                                      "\"");
+                                      "\" but the file is for \"" + std::string(expectName) + "\"");
         } else if (key == "objects") {
           buildList(Val{value, &ctx, top.at("objects")}, nullptr);
         } else {
@@ -253,8 +260,8 @@ class SceneBuilder {
     list = resolve(list);
     dom::array arr;
     if (list.e.get_array().get(arr))
-      fail(list.where, std::string("must be an array of objects, not ") +
-                           std::string(typeName(list.e.type())));
+      fail(list.where,
+           std::string("must be an array of objects, not ") + std::string(typeName(list.e.type())));
     std::size_t i = 0;
     for (dom::element item : arr) {
       Where w = list.where.at(i++);
@@ -308,19 +315,24 @@ class SceneBuilder {
   }
 
   bool applyTransformKey(GameObject& obj, std::string_view key, Val kv) {
-    if (key == "active") obj.setActive(boolean(kv));
-    else if (key == "pos") obj.localPosition = vec(kv, 0);
-    else if (key == "scale") obj.localScale = vec(kv, 1);
+    if (key == "active")
+      obj.setActive(boolean(kv));
+    else if (key == "pos")
+      obj.localPosition = vec(kv, 0);
+    else if (key == "scale")
+      obj.localScale = vec(kv, 1);
     else if (key == "rot") {
       Val r = resolve(kv);
       obj.localRotation = isNumber(r.e) ? Vec3{0, 0, static_cast<float>(num(r))} : vec(r, 0);
-    } else return false;
+    } else
+      return false;
     return true;
   }
 
   void buildTemplate(Val v, dom::object o, GameObject* parent) {
     const Ctx& ctx = *v.ctx;
-    if (ctx.depth > 16) fail(v.where, "templates nest more than 16 deep (a template using itself?)");
+    if (ctx.depth > 16)
+      fail(v.where, "templates nest more than 16 deep (a template using itself?)");
     std::string rel = str(Val{o["use"].value_unsafe(), v.ctx, v.where.at("use")});
     if (rel.find("..") != std::string::npos || rel.empty() || rel[0] == '/')
       fail(v.where.at("use"), "a template path is relative to the content folder and stays in it");
@@ -368,8 +380,7 @@ class SceneBuilder {
     for (auto [key, value] : o) {
       if (key == "use" || key == "params") continue;
       Where w = v.where.at(key);
-      if (after - before != 1)
-        fail(w, "overrides need a template with exactly one top object");
+      if (after - before != 1) fail(w, "overrides need a template with exactly one top object");
       GameObject& made = parent ? parent->child(before) : *roots_[before];
       if (key == "name") {
         std::string n = str(Val{value, v.ctx, w});
@@ -434,7 +445,9 @@ class SceneBuilder {
     v = resolve(v);
     std::string_view s;
     if (!v.e.get_string().get(s)) {
-      auto hex = [&](std::size_t at) { return std::stoi(std::string(s.substr(at, 2)), nullptr, 16) / 255.f; };
+      auto hex = [&](std::size_t at) {
+        return std::stoi(std::string(s.substr(at, 2)), nullptr, 16) / 255.f;
+      };
       bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                 s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string_view::npos;
       if (!ok) fail(v.where, "a colour is \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] in 0..1");
@@ -469,8 +482,7 @@ class SceneBuilder {
     if (v.e.is_null()) return;
     std::string p = str(v);
     if (p.empty()) return;
-    fixups_.push_back(
-        {&ref, v.ctx->base, v.ctx->tops, std::move(p), located(v.where)});
+    fixups_.push_back({&ref, v.ctx->base, v.ctx->tops, std::move(p), located(v.where)});
   }
   template <class F>
   void each(Val v, F&& f) {
@@ -501,7 +513,8 @@ class SceneBuilder {
     dom::element t;
     if (o["type"].get(t)) fail(v.where, "component has no \"type\"");
     std::string type = str(Val{t, v.ctx, v.where.at("type")});
-    if (const ControllerType* ct = eng_.controllers().find(type)) return buildController(obj, *ct, v, o);
+    if (const ControllerType* ct = eng_.controllers().find(type))
+      return buildController(obj, *ct, v, o);
 
     std::unique_ptr<Component> made;
     auto forEach = [&](auto&& onKey) {
@@ -513,8 +526,7 @@ class SceneBuilder {
           made->setEnabled(boolean(kv));
           continue;
         }
-        if (!onKey(key, kv))
-          fail(w, "unknown field \"" + std::string(key) + "\" of " + type);
+        if (!onKey(key, kv)) fail(w, "unknown field \"" + std::string(key) + "\" of " + type);
       }
     };
     if (type == "SpriteRenderer") {
@@ -522,11 +534,16 @@ class SceneBuilder {
       auto* p = c.get();
       made = std::move(c);
       forEach([&](std::string_view k, Val kv) {
-        if (k == "sprite") p->sprite = sprite(kv);
-        else if (k == "order") p->order = integer(kv);
-        else if (k == "color") p->color = color(kv);
-        else if (k == "flip") p->flipX = boolean(kv);
-        else return false;
+        if (k == "sprite")
+          p->sprite = sprite(kv);
+        else if (k == "order")
+          p->order = integer(kv);
+        else if (k == "color")
+          p->color = color(kv);
+        else if (k == "flip")
+          p->flipX = boolean(kv);
+        else
+          return false;
         return true;
       });
     } else if (type == "MeshRenderer") {
@@ -534,8 +551,10 @@ class SceneBuilder {
       auto* p = c.get();
       made = std::move(c);
       forEach([&](std::string_view k, Val kv) {
-        if (k == "order") p->order = integer(kv);
-        else return false;
+        if (k == "order")
+          p->order = integer(kv);
+        else
+          return false;
         return true;
       });
     } else if (type == "Image") {
@@ -543,11 +562,16 @@ class SceneBuilder {
       auto* p = c.get();
       made = std::move(c);
       forEach([&](std::string_view k, Val kv) {
-        if (k == "sprite") p->sprite = sprite(kv);
-        else if (k == "fill") p->fill = static_cast<float>(num(kv));
-        else if (k == "color") p->color = color(kv);
-        else if (k == "order") p->order = integer(kv);
-        else return false;
+        if (k == "sprite")
+          p->sprite = sprite(kv);
+        else if (k == "fill")
+          p->fill = static_cast<float>(num(kv));
+        else if (k == "color")
+          p->color = color(kv);
+        else if (k == "order")
+          p->order = integer(kv);
+        else
+          return false;
         return true;
       });
     } else if (type == "Button") {
@@ -555,11 +579,13 @@ class SceneBuilder {
       auto* p = c.get();
       made = std::move(c);
       forEach([&](std::string_view k, Val kv) {
-        if (k == "interactable") p->interactable = boolean(kv);
+        if (k == "interactable")
+          p->interactable = boolean(kv);
         else if (k == "onClick") {
           p->onClick.resize(count(kv));
           each(kv, [&](Val b, std::size_t i) { binding(p->onClick[i], b, &obj); });
-        } else return false;
+        } else
+          return false;
         return true;
       });
     } else if (type == "Text") {
@@ -567,11 +593,16 @@ class SceneBuilder {
       auto* p = c.get();
       made = std::move(c);
       forEach([&](std::string_view k, Val kv) {
-        if (k == "text") p->text = str(kv);
-        else if (k == "size") p->size = static_cast<float>(num(kv));
-        else if (k == "color") p->color = color(kv);
-        else if (k == "order") p->order = integer(kv);
-        else return false;
+        if (k == "text")
+          p->text = str(kv);
+        else if (k == "size")
+          p->size = static_cast<float>(num(kv));
+        else if (k == "color")
+          p->color = color(kv);
+        else if (k == "order")
+          p->order = integer(kv);
+        else
+          return false;
         return true;
       });
     } else if (type == "ScrollView") {
@@ -579,10 +610,14 @@ class SceneBuilder {
       auto* p = c.get();
       made = std::move(c);
       forEach([&](std::string_view k, Val kv) {
-        if (k == "normalized") p->normalized = vec(kv, 0);
-        else if (k == "horizontal") p->horizontal = boolean(kv);
-        else if (k == "vertical") p->vertical = boolean(kv);
-        else return false;
+        if (k == "normalized")
+          p->normalized = vec(kv, 0);
+        else if (k == "horizontal")
+          p->horizontal = boolean(kv);
+        else if (k == "vertical")
+          p->vertical = boolean(kv);
+        else
+          return false;
         return true;
       });
     } else if (type == "Scrollbar") {
@@ -590,8 +625,10 @@ class SceneBuilder {
       auto* p = c.get();
       made = std::move(c);
       forEach([&](std::string_view k, Val kv) {
-        if (k == "value") p->value = static_cast<float>(num(kv));
-        else return false;
+        if (k == "value")
+          p->value = static_cast<float>(num(kv));
+        else
+          return false;
         return true;
       });
     } else if (type == "GridLayout") {
@@ -599,11 +636,16 @@ class SceneBuilder {
       auto* p = c.get();
       made = std::move(c);
       forEach([&](std::string_view k, Val kv) {
-        if (k == "cell") p->cellSize = vec(kv, 0);
-        else if (k == "spacing") p->spacing = vec(kv, 0);
-        else if (k == "startAxis") p->startAxis = integer(kv);
-        else if (k == "fixedCount") p->fixedCount = integer(kv);
-        else return false;
+        if (k == "cell")
+          p->cellSize = vec(kv, 0);
+        else if (k == "spacing")
+          p->spacing = vec(kv, 0);
+        else if (k == "startAxis")
+          p->startAxis = integer(kv);
+        else if (k == "fixedCount")
+          p->fixedCount = integer(kv);
+        else
+          return false;
         return true;
       });
     } else if (type == "Rect" || type == "BoxCollider") {
@@ -618,8 +660,10 @@ class SceneBuilder {
         made = std::move(c);
       }
       forEach([&](std::string_view k, Val kv) {
-        if (k == "size") *size = vec(kv, 0);
-        else return false;
+        if (k == "size")
+          *size = vec(kv, 0);
+        else
+          return false;
         return true;
       });
     } else if (type == "AudioSource") {
@@ -627,12 +671,18 @@ class SceneBuilder {
       auto* p = c.get();
       made = std::move(c);
       forEach([&](std::string_view k, Val kv) {
-        if (k == "clip") p->clip = clip(kv);
-        else if (k == "loop") p->loop = boolean(kv);
-        else if (k == "ignorePause") p->ignorePause = boolean(kv);
-        else if (k == "volume") p->volume = static_cast<float>(num(kv));
-        else if (k == "playOnStart") p->playOnStart = boolean(kv);
-        else return false;
+        if (k == "clip")
+          p->clip = clip(kv);
+        else if (k == "loop")
+          p->loop = boolean(kv);
+        else if (k == "ignorePause")
+          p->ignorePause = boolean(kv);
+        else if (k == "volume")
+          p->volume = static_cast<float>(num(kv));
+        else if (k == "playOnStart")
+          p->playOnStart = boolean(kv);
+        else
+          return false;
         return true;
       });
     } else if (type == "ParticleEffect") {
@@ -640,13 +690,20 @@ class SceneBuilder {
       auto* p = c.get();
       made = std::move(c);
       forEach([&](std::string_view k, Val kv) {
-        if (k == "order") p->order = integer(kv);
-        else if (k == "duration") p->duration = static_cast<float>(num(kv));
-        else if (k == "loop") p->loop = boolean(kv);
-        else if (k == "playOnStart") p->playOnStart = boolean(kv);
-        else if (k == "shapeFrom") link(p->shapeFrom, kv, "shapeFrom");
-        else if (k == "palette") p->palette = str(kv);
-        else return false;
+        if (k == "order")
+          p->order = integer(kv);
+        else if (k == "duration")
+          p->duration = static_cast<float>(num(kv));
+        else if (k == "loop")
+          p->loop = boolean(kv);
+        else if (k == "playOnStart")
+          p->playOnStart = boolean(kv);
+        else if (k == "shapeFrom")
+          link(p->shapeFrom, kv, "shapeFrom");
+        else if (k == "palette")
+          p->palette = str(kv);
+        else
+          return false;
         return true;
       });
     } else if (type == "TweenAnimation") {
@@ -658,21 +715,31 @@ class SceneBuilder {
         if (k == "id") {
           p->id = str(kv);
           hasId = true;
-        } else if (k == "prop") tweenProp(*p, kv);
+        } else if (k == "prop")
+          tweenProp(*p, kv);
         else if (k == "to") {
           Val r = resolve(kv);
-          p->spec.to = isNumber(r.e) ? Vec3{static_cast<float>(num(r)), 0, 0} : vec(r, 0);
-        } else if (k == "duration") p->spec.duration = static_cast<float>(num(kv));
-        else if (k == "delay") p->spec.delay = static_cast<float>(num(kv));
-        else if (k == "ease") p->spec.ease = easing(kv);
-        else if (k == "loops") p->spec.loops = integer(kv);
+          p->tween.to = isNumber(r.e) ? Vec3{static_cast<float>(num(r)), 0, 0} : vec(r, 0);
+        } else if (k == "duration")
+          p->tween.duration = static_cast<float>(num(kv));
+        else if (k == "delay")
+          p->tween.delay = static_cast<float>(num(kv));
+        else if (k == "ease")
+          p->tween.ease = easing(kv);
+        else if (k == "loops")
+          p->tween.loops = integer(kv);
         else if (k == "loopType") {
           std::string lt = str(kv);
-          if (lt == "restart") p->spec.loopType = LoopType::Restart;
-          else if (lt == "yoyo") p->spec.loopType = LoopType::Yoyo;
-          else fail(resolve(kv).where, "loopType is \"restart\" or \"yoyo\"");
-        } else if (k == "autoplay") p->autoplay = boolean(kv);
-        else return false;
+          if (lt == "restart")
+            p->tween.loopType = LoopType::Restart;
+          else if (lt == "yoyo")
+            p->tween.loopType = LoopType::Yoyo;
+          else
+            fail(resolve(kv).where, "loopType is \"restart\" or \"yoyo\"");
+        } else if (k == "autoplay")
+          p->autoplay = boolean(kv);
+        else
+          return false;
         return true;
       });
       if (!hasId) fail(v.where, "a TweenAnimation needs an \"id\"");
@@ -681,23 +748,28 @@ class SceneBuilder {
       auto* p = c.get();
       made = std::move(c);
       forEach([&](std::string_view k, Val kv) {
-        if (k == "initial") p->initial = str(kv);
+        if (k == "initial")
+          p->initial = str(kv);
         else if (k == "params") {
           Val r = resolve(kv);
           dom::object po;
           if (r.e.get_object().get(po)) fail(r.where, "params is an object of integers");
-          for (auto [pk, pv] : po) p->params[std::string(pk)] = integer(Val{pv, r.ctx, r.where.at(pk)});
-        } else if (k == "states") animStates(*p, obj, kv);
+          for (auto [pk, pv] : po)
+            p->params[std::string(pk)] = integer(Val{pv, r.ctx, r.where.at(pk)});
+        } else if (k == "states")
+          animStates(*p, obj, kv);
         else if (k == "transitions") {
           p->transitions.resize(count(kv));
           each(kv, [&](Val t, std::size_t i) { transition(p->transitions[i], t); });
-        } else return false;
+        } else
+          return false;
         return true;
       });
       if (p->states.empty()) fail(v.where, "an Animator needs at least one state");
       if (p->initial.empty()) p->initial = p->states.front().name;
       auto has = [&](const std::string& n) {
-        return std::any_of(p->states.begin(), p->states.end(), [&](auto& s) { return s.name == n; });
+        return std::any_of(p->states.begin(), p->states.end(),
+                           [&](auto& s) { return s.name == n; });
       };
       if (!has(p->initial)) fail(v.where.at("initial"), "no state \"" + p->initial + "\"");
       for (auto& t : p->transitions)
@@ -724,17 +796,22 @@ class SceneBuilder {
       std::uint8_t axes;
     };
     static constexpr P kProps[] = {
-        {"move", TweenProp::Position, kXYZ},       {"moveX", TweenProp::Position, kX},
-        {"moveY", TweenProp::Position, kY},        {"localMove", TweenProp::LocalPosition, kXYZ},
-        {"localMoveX", TweenProp::LocalPosition, kX}, {"localMoveY", TweenProp::LocalPosition, kY},
-        {"scale", TweenProp::Scale, kXYZ},         {"scaleX", TweenProp::Scale, kX},
-        {"rotate", TweenProp::Rotation, kXYZ},     {"fade", TweenProp::Alpha, kX},
+        {"move", TweenProp::Position, kXYZ},
+        {"moveX", TweenProp::Position, kX},
+        {"moveY", TweenProp::Position, kY},
+        {"localMove", TweenProp::LocalPosition, kXYZ},
+        {"localMoveX", TweenProp::LocalPosition, kX},
+        {"localMoveY", TweenProp::LocalPosition, kY},
+        {"scale", TweenProp::Scale, kXYZ},
+        {"scaleX", TweenProp::Scale, kX},
+        {"rotate", TweenProp::Rotation, kXYZ},
+        {"fade", TweenProp::Alpha, kX},
         {"fill", TweenProp::Fill, kX},
     };
     for (const P& x : kProps)
       if (x.name == p) {
-        t.spec.prop = x.prop;
-        t.spec.axes = x.axes;
+        t.tween.prop = x.prop;
+        t.tween.axes = x.axes;
         return;
       }
     fail(resolve(kv).where, "unknown tween property \"" + p +
@@ -754,16 +831,19 @@ class SceneBuilder {
       if (s.e.get_object().get(o)) fail(s.where, "a state is an object");
       for (auto [key, value] : o) {
         Val kv2{value, s.ctx, s.where.at(key)};
-        if (key == "length") st.length = static_cast<float>(num(kv2));
-        else if (key == "loop") st.loop = boolean(kv2);
+        if (key == "length")
+          st.length = static_cast<float>(num(kv2));
+        else if (key == "loop")
+          st.loop = boolean(kv2);
         else if (key == "tracks") {
           st.tracks.resize(count(kv2));
           each(kv2, [&](Val t, std::size_t i) { track(st.tracks[i], obj, t); });
         } else if (key == "events") {
           st.events.resize(count(kv2));
           each(kv2, [&](Val e, std::size_t i) { animEvent(st.events[i], obj, e); });
-        } else fail(kv2.where, "unknown key \"" + std::string(key) +
-                                   "\" of a state (length, loop, tracks, events)");
+        } else
+          fail(kv2.where, "unknown key \"" + std::string(key) +
+                              "\" of a state (length, loop, tracks, events)");
       }
       std::stable_sort(st.events.begin(), st.events.end(),
                        [](const AnimEvent& x, const AnimEvent& y) { return x.time < y.time; });
@@ -778,16 +858,24 @@ class SceneBuilder {
     bool hasProp = false;
     for (auto [key, value] : o) {
       Val kv{value, v.ctx, v.where.at(key)};
-      if (key == "path") t.path = splitPath(str(kv));
+      if (key == "path")
+        t.path = splitPath(str(kv));
       else if (key == "prop") {
         std::string p = str(kv);
-        if (p == "lpos") t.prop = AnimTrack::Prop::LocalPosition;
-        else if (p == "scale") t.prop = AnimTrack::Prop::Scale;
-        else if (p == "rot") t.prop = AnimTrack::Prop::Rotation;
-        else if (p == "alpha") t.prop = AnimTrack::Prop::Alpha;
-        else if (p == "active") t.prop = AnimTrack::Prop::Active;
-        else if (p == "sprite") t.prop = AnimTrack::Prop::Sprite;
-        else fail(kv.where, "a track's prop is lpos, scale, rot, alpha, active or sprite");
+        if (p == "lpos")
+          t.prop = AnimTrack::Prop::LocalPosition;
+        else if (p == "scale")
+          t.prop = AnimTrack::Prop::Scale;
+        else if (p == "rot")
+          t.prop = AnimTrack::Prop::Rotation;
+        else if (p == "alpha")
+          t.prop = AnimTrack::Prop::Alpha;
+        else if (p == "active")
+          t.prop = AnimTrack::Prop::Active;
+        else if (p == "sprite")
+          t.prop = AnimTrack::Prop::Sprite;
+        else
+          fail(kv.where, "a track's prop is lpos, scale, rot, alpha, active or sprite");
         hasProp = true;
       } else if (key == "keys") {
         if (!hasProp) fail(kv.where, "write a track's \"prop\" before its \"keys\"");
@@ -799,7 +887,8 @@ class SceneBuilder {
           if (kr.e.get_array().get(a) || a.size() < 2) fail(kr.where, "a key is [time, value...]");
           std::vector<dom::element> parts(a.begin(), a.end());
           float time = static_cast<float>(num(Val{parts[0], kr.ctx, kr.where.at(std::size_t{0})}));
-          if (!t.times.empty() && time < t.times.back()) fail(kr.where, "keys must be in time order");
+          if (!t.times.empty() && time < t.times.back())
+            fail(kr.where, "keys must be in time order");
           t.times.push_back(time);
           if (t.prop == AnimTrack::Prop::Sprite) {
             t.sprites.push_back(sprite(Val{parts[1], kr.ctx, kr.where.at(std::size_t{1})}));
@@ -811,7 +900,8 @@ class SceneBuilder {
             t.values.push_back({c[0], c[1], c[2]});
           }
         });
-      } else fail(kv.where, "unknown key \"" + std::string(key) + "\" of a track (path, prop, keys)");
+      } else
+        fail(kv.where, "unknown key \"" + std::string(key) + "\" of a track (path, prop, keys)");
     }
     if (t.times.empty()) fail(v.where, "a track needs keys");
     tracks_.push_back({&obj, t.path, located(v.where)});
@@ -833,12 +923,17 @@ class SceneBuilder {
     if (v.e.get_object().get(o)) fail(v.where, "a transition is an object");
     for (auto [key, value] : o) {
       Val kv{value, v.ctx, v.where.at(key)};
-      if (key == "from") t.from = str(kv);
-      else if (key == "param") t.param = str(kv);
-      else if (key == "equals") t.equals = integer(kv);
-      else if (key == "to") t.to = str(kv);
-      else fail(kv.where, "unknown key \"" + std::string(key) +
-                              "\" of a transition (from, param, equals, to)");
+      if (key == "from")
+        t.from = str(kv);
+      else if (key == "param")
+        t.param = str(kv);
+      else if (key == "equals")
+        t.equals = integer(kv);
+      else if (key == "to")
+        t.to = str(kv);
+      else
+        fail(kv.where,
+             "unknown key \"" + std::string(key) + "\" of a transition (from, param, equals, to)");
     }
     if (t.param.empty() || t.to.empty()) fail(v.where, "a transition needs \"param\" and \"to\"");
   }
@@ -860,11 +955,13 @@ class SceneBuilder {
       for (auto [key, value] : o) {
         Val kv{value, v.ctx, v.where.at(key)};
         if (key == "call" || (allowTime && key == "time")) continue;
-        if (key == "on") link(b.target, kv, "on");
+        if (key == "on")
+          link(b.target, kv, "on");
         else if (key == "args") {
           b.args.resize(count(kv));
-          each(kv, [&](Val a, std::size_t i) { b.args[i] = arg(a); });
-        } else fail(kv.where, "unknown key \"" + std::string(key) + "\" of a binding (call, on, args)");
+          each(kv, [&](Val a, std::size_t i) { arg(b.args[i], a); });
+        } else
+          fail(kv.where, "unknown key \"" + std::string(key) + "\" of a binding (call, on, args)");
       }
     }
     auto dot = call.find('.');
@@ -884,19 +981,30 @@ class SceneBuilder {
     bindings_.push_back({&b, context, std::move(loc)});
   }
 
-  Value arg(Val v) {
+  // Fills one argument slot; an object argument is linked in place once every
+  // object exists (the argument vector is sized before it is filled).
+  void arg(Value& out, Val v) {
     v = resolve(v);
-    if (isNumber(v.e)) return num(v);
+    if (isNumber(v.e)) {
+      out = num(v);
+      return;
+    }
     bool b;
-    if (!v.e.get_bool().get(b)) return b;
+    if (!v.e.get_bool().get(b)) {
+      out = b;
+      return;
+    }
     std::string_view s;
-    if (!v.e.get_string().get(s)) return std::string(s);
+    if (!v.e.get_string().get(s)) {
+      out = std::string(s);
+      return;
+    }
     dom::object o;
     dom::element p;
     if (!v.e.get_object().get(o) && !o["object"].get(p)) {
-      argRefs_.push_back(std::make_unique<ObjRef>());
-      link(*argRefs_.back(), Val{p, v.ctx, v.where.at("object")}, "argument");
-      return std::monostate{};  // replaced by the link once resolved
+      out = ObjRef{};
+      link(std::get<ObjRef>(out), Val{p, v.ctx, v.where.at("object")}, "argument");
+      return;
     }
     fail(v.where, "an argument is a number, a text, true/false or {\"object\": PATH}");
   }
@@ -916,13 +1024,27 @@ class SceneBuilder {
       if (!f) fail(w, ct.name + " has no field \"" + std::string(key) + "\"");
       void* addr = f->addr(ref);
       switch (f->kind) {
-        case FieldKind::Int: *static_cast<int*>(addr) = integer(kv); break;
-        case FieldKind::Float: *static_cast<float*>(addr) = static_cast<float>(num(kv)); break;
-        case FieldKind::Bool: *static_cast<bool*>(addr) = boolean(kv); break;
-        case FieldKind::String: *static_cast<std::string*>(addr) = str(kv); break;
-        case FieldKind::Sprite: *static_cast<std::string*>(addr) = sprite(kv); break;
-        case FieldKind::Object: link(*static_cast<ObjRef*>(addr), kv, f->name); break;
-        case FieldKind::Vec3: *static_cast<Vec3*>(addr) = vec(kv, 0); break;
+        case FieldKind::Int:
+          *static_cast<int*>(addr) = integer(kv);
+          break;
+        case FieldKind::Float:
+          *static_cast<float*>(addr) = static_cast<float>(num(kv));
+          break;
+        case FieldKind::Bool:
+          *static_cast<bool*>(addr) = boolean(kv);
+          break;
+        case FieldKind::String:
+          *static_cast<std::string*>(addr) = str(kv);
+          break;
+        case FieldKind::Sprite:
+          *static_cast<std::string*>(addr) = sprite(kv);
+          break;
+        case FieldKind::Object:
+          link(*static_cast<ObjRef*>(addr), kv, f->name);
+          break;
+        case FieldKind::Vec3:
+          *static_cast<Vec3*>(addr) = vec(kv, 0);
+          break;
         case FieldKind::IntArray: {
           auto& out = *static_cast<std::vector<int>*>(addr);
           out.resize(count(kv));
@@ -960,8 +1082,7 @@ class SceneBuilder {
 
   // ---- after the tree exists ----
 
-  GameObject* follow(GameObject* base,
-                     const std::vector<std::pair<std::string, GameObject*>>* tops,
+  GameObject* follow(GameObject* base, const std::vector<std::pair<std::string, GameObject*>>* tops,
                      const std::string& path) {
     bool absolute = !path.empty() && path[0] == '/';
     std::vector<std::string> parts = splitPath(path);
@@ -1017,12 +1138,6 @@ class SceneBuilder {
       *f.ref = ObjRef(target);
       f.ref->setLabel(label);
     }
-    // Object arguments of bindings were parked as links; put them in place.
-    std::size_t next = 0;
-    for (auto& bc : bindings_)
-      for (Value& a : bc.binding->args)
-        if (std::holds_alternative<std::monostate>(a) && next < argRefs_.size())
-          a = *argRefs_[next++];
     for (const TrackCheck& t : tracks_) {
       GameObject* at = t.animatorObj;
       for (const auto& p : t.path) {
@@ -1066,7 +1181,6 @@ class SceneBuilder {
   std::vector<Fixup> fixups_;
   std::vector<BindingCheck> bindings_;
   std::vector<TrackCheck> tracks_;
-  std::vector<std::unique_ptr<ObjRef>> argRefs_;
   std::vector<std::unique_ptr<Where>> wheres_;
   std::vector<std::unique_ptr<Ctx>> ctxs_;
   std::vector<std::unique_ptr<std::vector<std::pair<std::string, GameObject*>>>> topLists_;
@@ -1107,7 +1221,9 @@ nlohmann::json readJsonFile(const std::string& path, const std::string& display)
 
 }  // namespace
 
-Content::Content(std::string dir) : dir_(std::move(dir)) { loadCatalogues(); }
+Content::Content(std::string dir) : dir_(std::move(dir)) {
+  loadCatalogues();
+}
 Content::~Content() = default;
 
 void Content::loadCatalogues() {
@@ -1128,7 +1244,8 @@ void Content::loadCatalogues() {
         if (!desc.is_object())
           throw ContentError(display, "/sprites/" + name, "a sprite descriptor is an object");
         if (sprites_.count(name))
-          throw ContentError(display, "/sprites/" + name, "sprite \"" + name + "\" is listed twice");
+          throw ContentError(display, "/sprites/" + name,
+                             "sprite \"" + name + "\" is listed twice");
         sprites_[name] = std::move(desc);
       }
     }
@@ -1137,7 +1254,8 @@ void Content::loadCatalogues() {
   if (fs::exists(sounds, ec)) {
     nlohmann::json j = readJsonFile(sounds.string(), "sounds.json");
     if (!j.is_object() || !j.contains("clips") || !j["clips"].is_object())
-      throw ContentError("sounds.json", "/", "the sound catalogue holds {\"clips\": {NAME: {...}}}");
+      throw ContentError("sounds.json", "/",
+                         "the sound catalogue holds {\"clips\": {NAME: {...}}}");
     for (auto& [name, desc] : j["clips"].items()) {
       if (!desc.is_object() || !desc.contains("length") || !desc["length"].is_number())
         throw ContentError("sounds.json", "/clips/" + name, "a clip needs a \"length\" in seconds");
@@ -1147,7 +1265,9 @@ void Content::loadCatalogues() {
   cataloguesLoaded_ = true;
 }
 
-bool Content::hasSprite(std::string_view path) const { return sprites_.count(path) != 0; }
+bool Content::hasSprite(std::string_view path) const {
+  return sprites_.count(path) != 0;
+}
 
 const nlohmann::json* Content::spriteDescriptor(std::string_view path) const {
   auto it = sprites_.find(path);
@@ -1165,7 +1285,9 @@ std::vector<std::string> Content::spritesIn(std::string_view folder) const {
   return out;
 }
 
-bool Content::hasClip(std::string_view clip) const { return clips_.count(clip) != 0; }
+bool Content::hasClip(std::string_view clip) const {
+  return clips_.count(clip) != 0;
+}
 
 std::string Content::scenePath(std::string_view scene) const {
   return dir_ + "/scenes/" + std::string(scene) + ".json";

@@ -22,10 +22,10 @@ Engine::Engine(EngineConfig config, std::unique_ptr<PrefStore> prefs)
   device_.setClock(localNow());
   for (const auto& [name, desc] : content_.clips())
     audio_.setClipLength(name, desc["length"].get<double>());
-  routines_.setErrorSink([this](const Controller* owner, std::string_view routine,
-                                std::string_view what) {
-    reportError(owner ? owner->describe() : "engine", routine, what);
-  });
+  routines_.setErrorSink(
+      [this](const Controller* owner, std::string_view routine, std::string_view what) {
+        reportError(owner ? owner->describe() : "engine", routine, what);
+      });
 }
 
 Engine::~Engine() {
@@ -58,14 +58,16 @@ bool Engine::runHandler(Controller& c, const HandlerDesc& h, std::span<const Val
 void Engine::runBinding(const Binding& b, GameObject* context) {
   // Bindings carry no content location (formatting it for every binding would
   // slow every scene load), so errors name the object they came from.
-  std::string where = !b.where.empty() ? b.where
-                      : context         ? "binding on \"" + context->name() + "\""
-                                        : std::string("binding");
+  auto where = [&] {
+    return !b.where.empty() ? b.where
+           : context        ? "binding on \"" + context->name() + "\""
+                            : std::string("binding");
+  };
   Controller* target = nullptr;
   if (b.target.id().gen != 0) {
     GameObject* on = b.target.get();
     if (!on) {
-      reportError(where, b.type + "." + b.handler, "its object is gone");
+      reportError(where(), b.type + "." + b.handler, "its object is gone");
       return;
     }
     target = dynamic_cast<Controller*>(on->getByTypeName(b.type));
@@ -74,7 +76,7 @@ void Engine::runBinding(const Binding& b, GameObject* context) {
     if (!target) target = findController(b.type);
   }
   if (!target) {
-    reportError(where, b.type + "." + b.handler, "no " + b.type + " in the scene");
+    reportError(where(), b.type + "." + b.handler, "no " + b.type + " in the scene");
     return;
   }
   if (const HandlerDesc* h = target->controllerType().handler(b.handler))
@@ -88,7 +90,9 @@ bool Engine::openFirst(std::string_view scene) {
   return true;
 }
 
-void Engine::loadScene(std::string_view scene) { pending_ = std::string(scene); }
+void Engine::loadScene(std::string_view scene) {
+  pending_ = std::string(scene);
+}
 
 bool Engine::build(std::string_view scene) {
   std::vector<GameObject*> old;
@@ -216,7 +220,8 @@ void Engine::wake(GameObject& root) {
     stack.pop_back();
     for (const auto& c : o->components()) {
       if (auto* ctl = dynamic_cast<Controller*>(c.get())) controllers_.push_back(ctl);
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live()) behaviourLiveChanged(*b, true);
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live())
+        behaviourLiveChanged(*b, true);
     }
     for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
   }
@@ -477,6 +482,8 @@ void ParticleEffect::play() {
   engine().particleStarted(*this);
 }
 
-void ParticleEffect::stop() { playing_ = false; }
+void ParticleEffect::stop() {
+  playing_ = false;
+}
 
 }  // namespace bride

@@ -71,6 +71,8 @@ class Component {
   // re-pointing of its links into the copied tree.
   virtual std::unique_ptr<Component> clone() const = 0;
   virtual void remapLinks(const std::function<ObjRef(const ObjRef&)>& /*remap*/) {}
+  // A copy does not go on playing what the original was playing.
+  virtual void forgetPlayback() {}
 
   GameObject& object() const { return *owner_; }
   Engine& engine() const;

@@ -44,6 +44,16 @@ struct TextureFree {
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureFree>;
+
+// A texture of a painted surface, blended and smoothly scaled as every sprite is.
+TexturePtr blendedTexture(SDL_Renderer* r, SDL_Surface* s) {
+  TexturePtr t(SDL_CreateTextureFromSurface(r, s));
+  if (t) {
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
+  }
+  return t;
+}
 struct FontClose {
   void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
 };
@@ -197,11 +207,7 @@ struct SceneRenderer::Impl {
     software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     ttf = TTF_Init() == 0;  // counted: every renderer holds one reference
     if (SurfacePtr s = makeSparkle(48)) {
-      sparkle.reset(SDL_CreateTextureFromSurface(r, s.get()));
-      if (sparkle) {
-        SDL_SetTextureBlendMode(sparkle.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(sparkle.get(), SDL_ScaleModeLinear);
-      }
+      sparkle = blendedTexture(r, s.get());
     }
   }
   ~Impl() {
@@ -243,13 +249,9 @@ struct SceneRenderer::Impl {
         argb.reset(SDL_ConvertSurfaceFormat(argb.get(), SDL_PIXELFORMAT_RGB888, 0));
       }
       if (argb) {
-        s.tex.reset(SDL_CreateTextureFromSurface(r, argb.get()));
+        s.tex = blendedTexture(r, argb.get());
         s.w = argb->w;
         s.h = argb->h;
-        if (s.tex) {
-          SDL_SetTextureBlendMode(s.tex.get(), SDL_BLENDMODE_BLEND);
-          SDL_SetTextureScaleMode(s.tex.get(), SDL_ScaleModeLinear);
-        }
         if (software) s.cpu = std::move(argb);
       }
     }
@@ -291,13 +293,9 @@ struct SceneRenderer::Impl {
                        ? TTF_RenderUTF8_Blended(f, text.c_str(), ink)
                        : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, 0));
       if (s) {
-        l.tex.reset(SDL_CreateTextureFromSurface(r, s.get()));
+        l.tex = blendedTexture(r, s.get());
         l.w = s->w;
         l.h = s->h;
-        if (l.tex) {
-          SDL_SetTextureBlendMode(l.tex.get(), SDL_BLENDMODE_BLEND);
-          SDL_SetTextureScaleMode(l.tex.get(), SDL_ScaleModeLinear);
-        }
       }
     }
     Label& slot = labels[key] = std::move(l);

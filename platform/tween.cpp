@@ -17,15 +17,20 @@ float readAlpha(GameObject& obj) {
 }
 
 void writeAlpha(GameObject& obj, float a) {
-  if (auto* s = obj.get<SpriteRenderer>()) s->color.a = a;
-  else if (auto* i = obj.get<Image>()) i->color.a = a;
-  else if (auto* t = obj.get<Text>()) t->color.a = a;
+  if (auto* s = obj.get<SpriteRenderer>())
+    s->color.a = a;
+  else if (auto* i = obj.get<Image>())
+    i->color.a = a;
+  else if (auto* t = obj.get<Text>())
+    t->color.a = a;
 }
 
 // Float frame times summed: a 1 s tween at 60 fps ends on frame 60, not 61.
 constexpr double kTimeEpsilon = 1e-6;
 
-inline float pick(float cur, float val, bool on) { return on ? val : cur; }
+inline float pick(float cur, float val, bool on) {
+  return on ? val : cur;
+}
 
 Vec3 merge(Vec3 cur, Vec3 val, std::uint8_t axes) {
   return {pick(cur.x, val.x, axes & kX), pick(cur.y, val.y, axes & kY),
@@ -34,22 +39,23 @@ Vec3 merge(Vec3 cur, Vec3 val, std::uint8_t axes) {
 
 }  // namespace
 
-TweenId TweenSystem::start(const TweenSpec& spec, std::function<void()> onComplete) {
-  GameObject* obj = pool_.get(spec.target);
+TweenId TweenSystem::start(const TweenDesc& desc, std::function<void()> onComplete) {
+  GameObject* obj = pool_.get(desc.target);
   if (!obj) return {};
   Tween t{};
-  t.target = spec.target;
-  const float delay = std::max(0.f, spec.delay);
+  t.target = desc.target;
+  const float delay = std::max(0.f, desc.delay);
   t.start = now_ + delay;
-  t.duration = std::max(0.f, spec.duration);
-  t.to = spec.to;
+  t.duration = std::max(0.f, desc.duration);
+  t.to = desc.to;
   t.id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;
-  t.loopsLeft = static_cast<std::int16_t>(spec.loops == 0 ? 1 : std::clamp(spec.loops, -1, 32767));
-  t.ease = spec.ease;
-  t.prop = spec.prop;
-  t.axes = spec.prop == TweenProp::Alpha || spec.prop == TweenProp::Fill ? std::uint8_t{kX} : spec.axes;
-  t.loopType = spec.loopType;
+  t.loopsLeft = static_cast<std::int16_t>(desc.loops == 0 ? 1 : std::clamp(desc.loops, -1, 32767));
+  t.ease = desc.ease;
+  t.prop = desc.prop;
+  t.axes =
+      desc.prop == TweenProp::Alpha || desc.prop == TweenProp::Fill ? std::uint8_t{kX} : desc.axes;
+  t.loopType = desc.loopType;
   TweenId id{t.id};
   if (delay == 0 && t.duration == 0) {
     // Set at once, not a frame later; it still takes the property over.
@@ -116,8 +122,10 @@ void TweenSystem::apply(Tween& t, GameObject& obj, float e) {
   Vec3 v = e == 1.f ? t.to : lerp(t.from, t.to, e);
   switch (t.prop) {
     case TweenProp::Position:
-      if (t.axes == kXYZ) obj.setPosition(v);
-      else obj.setPosition(merge(obj.position(), v, t.axes));
+      if (t.axes == kXYZ)
+        obj.setPosition(v);
+      else
+        obj.setPosition(merge(obj.position(), v, t.axes));
       break;
     case TweenProp::LocalPosition:
       obj.localPosition = merge(obj.localPosition, v, t.axes);

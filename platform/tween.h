@@ -28,7 +28,7 @@ enum Axes : std::uint8_t { kX = 1, kY = 2, kZ = 4, kXY = 3, kXYZ = 7 };
 
 enum class LoopType : std::uint8_t { Restart, Yoyo };
 
-struct TweenSpec {
+struct TweenDesc {
   ObjectId target;
   TweenProp prop = TweenProp::Position;
   std::uint8_t axes = kXYZ;  // which components of `to` are written
@@ -51,7 +51,7 @@ class TweenSystem {
   explicit TweenSystem(ObjectPool& pool) : pool_(pool) {}
 
   // A tween of duration 0 and no delay sets its value at once.
-  TweenId start(const TweenSpec& spec, std::function<void()> onComplete = {});
+  TweenId start(const TweenDesc& desc, std::function<void()> onComplete = {});
   void kill(TweenId id);
   bool alive(TweenId id) const { return index_.count(id.value) != 0; }
   // Advances every tween by dt seconds of scaled game time.
@@ -102,7 +102,7 @@ class TweenSystem {
   std::unordered_map<std::uint32_t, std::function<void()>> callbacks_;
   std::vector<std::function<void()>> due_;
   std::uint32_t nextId_ = 1;
-  double now_ = 0;         // the tween clock: scaled game seconds stepped so far
+  double now_ = 0;        // the tween clock: scaled game seconds stepped so far
   bool anyDead_ = false;  // something to sweep out after this step
 };
 

@@ -20,7 +20,7 @@ struct TweenOptions {
 
 inline TweenId tweenProp(GameObject& obj, TweenProp prop, std::uint8_t axes, Vec3 to,
                          float duration, TweenOptions opt = {}) {
-  TweenSpec s;
+  TweenDesc s;
   s.target = obj.id();
   s.prop = prop;
   s.axes = axes;

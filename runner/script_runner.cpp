@@ -128,9 +128,7 @@ bool ScriptRunner::runLine(const std::string& line, int lineNo) {
   auto tokens = tokenize(line, error);
   try {
     if (!tokens) throw Failure{error};
-    // A comment line: '#' followed by a space or nothing.
-    if (tokens->empty()) return true;
-    if ((*tokens)[0].text == "#" && !(*tokens)[0].quoted) return true;
+    if (tokens->empty()) return true;  // blank, or only a comment
     exec(*tokens);
   } catch (const Failure& f) {
     if (f.message.starts_with("expect failed:"))
@@ -350,7 +348,7 @@ GameObject* ScriptRunner::object(const std::string& expr, std::string* rest) {
     at = engine_.findAny(base.substr(1));
   else {
     GameObject* obj = nullptr;
-    fieldValue(base, {}, &obj);
+    fieldValue(base, &obj);
     at = obj;
   }
   std::size_t i = 0;
@@ -373,7 +371,7 @@ GameObject* ScriptRunner::object(const std::string& expr, std::string* rest) {
 
 // A controller field: TYPE.FIELD or TYPE.FIELD[I]. Returns its text, or sets
 // *asObject when it holds an object.
-std::optional<std::string> ScriptRunner::fieldValue(const std::string& base, const std::string&,
+std::optional<std::string> ScriptRunner::fieldValue(const std::string& base,
                                                     GameObject** asObject) {
   auto dot = base.find('.');
   if (dot == std::string::npos) return std::nullopt;
@@ -562,13 +560,13 @@ std::string ScriptRunner::evaluate(const std::string& e, bool consume) {
   bool hasProp = path.size() < e.size();
   if (!hasProp && path.find('/') == std::string::npos && path[0] != '#' && path[0] != '@') {
     // A plain controller field prints its value.
-    auto v = fieldValue(path, {}, nullptr);
+    auto v = fieldValue(path, nullptr);
     return v ? *v : "none";
   }
   bool plainField = path.find('/') == std::string::npos && path[0] != '#' && path[0] != '@';
   if (plainField && e.substr(path.size() + 1) == "count") {
     // The length of an array field.
-    auto v = fieldValue(path, {}, nullptr);
+    auto v = fieldValue(path, nullptr);
     if (v && v->size() > 2 && (*v)[0] == '[') return v->substr(1, v->size() - 2);
   }
   GameObject* o = object(e, &prop);

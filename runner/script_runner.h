@@ -44,8 +44,7 @@ class ScriptRunner {
   void waitSeconds(double s);
   GameObject* object(const std::string& expr, std::string* rest = nullptr);
   std::optional<std::string> property(GameObject* obj, const std::string& prop);
-  std::optional<std::string> fieldValue(const std::string& base, const std::string& tail,
-                                        GameObject** asObject);
+  std::optional<std::string> fieldValue(const std::string& base, GameObject** asObject);
   Value argument(const Token& token);
 
   Engine& engine_;

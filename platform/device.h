@@ -43,6 +43,12 @@ class Device {
   int width = 1080;
   int height = 1920;
   std::string appId = "com.bridestudio.game";
+  // The three outside links are settings (the command line may override them):
+  // the store page is the prefix followed by the app id.
+  std::string storePagePrefix = "https://play.bridestudio.example/store/apps/details?id=";
+  std::string developerPage = "https://play.bridestudio.example/store/apps/developer?id=BrideStudio";
+  std::string privacyPolicy = "https://bridestudio.example/privacy.html";
+  std::string storePage() const { return storePagePrefix + appId; }
 
   // The local clock: a base moment plus the game time elapsed since it was set.
   DateTime now() const { return base_.addSeconds(gameSeconds_ - baseGameSeconds_); }

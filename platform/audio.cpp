@@ -50,6 +50,18 @@ void Audio::setPaused(bool paused) {
   }
 }
 
+void Audio::setIgnorePause(AudioSource& s, bool on) {
+  s.ignorePause = on;
+  if (!s.playing_) return;
+  const bool held = paused_ && !on;
+  if (held == s.pausedByGlobal_) return;
+  s.pausedByGlobal_ = held;
+  if (held)
+    backend_->stopped(s);
+  else
+    backend_->started(s);
+}
+
 void Audio::advance(double dt) {
   // One-shot sounds end after their clip; looping ones play until stopped.
   for (std::size_t i = 0; i < playing_.size();) {
@@ -69,6 +81,8 @@ void AudioSource::play() {
   if (!live()) return;  // an inactive source stays silent
   engine().audio().play(*this);
 }
+
+void AudioSource::setIgnorePause(bool on) { engine().audio().setIgnorePause(*this, on); }
 
 void AudioSource::stop() {
   if (object().destroyed() && !playing_) return;

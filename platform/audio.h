@@ -37,6 +37,9 @@ class Audio {
   const std::vector<AudioSource*>& playing() const { return playing_; }
   static bool audible(const AudioSource& s) { return s.playing_ && !s.pausedByGlobal_; }
 
+  // Sets a source's exemption from the global pause and applies it at once.
+  void setIgnorePause(AudioSource& s, bool on);
+
   void advance(double dt);
   // A source going away stops without telling anyone.
   void forget(AudioSource& s);

@@ -135,6 +135,9 @@ class AudioSource : public Behaviour {
   void play();
   void stop();
   bool playing() const { return playing_; }
+  // Exempts the source from the global pause (or subjects it again) at once:
+  // a source the pause is holding plays on as soon as it is exempted.
+  void setIgnorePause(bool on);
   void start() override {
     if (playOnStart) play();
   }
@@ -182,5 +185,53 @@ class ParticleEffect : public Behaviour {
   bool playing_ = false;
   double elapsed_ = 0;
 };
+
+// A one-line text entry the player types into (a display name). Its text is
+// plain: nothing in it is ever read as markup. Typing keeps to valid UTF-8,
+// drops control characters and stops at `characterLimit` characters (code
+// points, not bytes; 0 means no limit). The object needs a collider or a rect
+// and button to be tapped; the window then sends it the keyboard's text.
+class InputField : public Behaviour {
+ public:
+  BRIDE_COMPONENT(InputField)
+  std::string text;
+  std::string placeholder;  // shown faded while the text is empty
+  int characterLimit = 0;
+  float size = 0.4f;  // glyph height in world units
+  Color color{0.2f, 0.15f, 0.2f, 1};
+  int order = 0;
+  std::vector<Binding> onChange;  // called after every edit that changed the text
+
+  // Appends typed text as far as the limit allows; false when nothing changed.
+  bool type(std::string_view typed);
+  // Removes the last character; false when there was none.
+  bool erase();
+  bool focused() const { return focused_; }
+  void setFocused(bool on) { focused_ = on; }
+
+  void onDisable() override { focused_ = false; }
+  void forgetPlayback() override { focused_ = false; }
+  void remapLinks(const std::function<ObjRef(const ObjRef&)>& remap) override {
+    for (Binding& b : onChange) {
+      b.target = remap(b.target);
+      for (Value& a : b.args)
+        if (auto* r = std::get_if<ObjRef>(&a)) *r = remap(*r);
+    }
+  }
+
+ private:
+  void changed();
+  bool focused_ = false;
+};
+
+// `text` as an input field keeps it: valid UTF-8 only, no control characters,
+// at most `limit` characters (0: any number).
+std::string plainText(std::string_view text, int limit);
+// Characters (code points) in valid UTF-8 text.
+std::size_t characterCount(std::string_view utf8);
+// The scene's focused input field, if any; focusing one unfocuses the others
+// (null unfocuses all).
+InputField* focusedInputField(Engine& engine);
+void focusInputField(Engine& engine, InputField* field);
 
 }  // namespace bride

@@ -141,6 +141,12 @@ struct Ctx {
   // use) each link within themselves.
   std::vector<std::pair<std::string, GameObject*>>* tops = nullptr;
   int depth = 0;
+  // One copy of a repeated use ("each"): its entry's values come before the
+  // use's params, and are read where the entry is written.
+  dom::object entry;
+  bool hasEntry = false;
+  const Ctx* entryOuter = nullptr;
+  const Where* entryWhere = nullptr;
 };
 
 // A value together with the context it must be read in (after following params).
@@ -233,6 +239,10 @@ class SceneBuilder {
       if (pname.get_string().get(name)) fail(v.where.at("param"), "must be a text");
       const Ctx* c = v.ctx;
       dom::element given;
+      if (c->hasEntry && !c->entry[name].get(given)) {
+        v = Val{given, c->entryOuter, Where{c->entryWhere, name, -1, nullptr}};
+        continue;
+      }
       if (c->hasParams && !c->params[name].get(given)) {
         // The value lives in the file that used the template, under its params.
         const Where* params = keep(Where{c->useWhere, "params", -1, nullptr});
@@ -343,14 +353,54 @@ class SceneBuilder {
     } catch (const ContentError& e) {
       fail(v.where.at("use"), std::string("template cannot be read: ") + e.what());
     }
+    dom::element each;
+    if (o["each"].get(each)) return buildCopy(v, o, parent, *file, nullptr, 0, {});
+
+    // A repeated use: one copy per entry of the list, each with its own
+    // parameters, the i-th moved on by i times "step".
+    Vec3 step;
+    dom::element stepEl;
+    if (!o["step"].get(stepEl)) step = vec(Val{stepEl, v.ctx, v.where.at("step")}, 0);
+    Val list = resolve(Val{each, v.ctx, v.where.at("each")});
+    dom::array entries;
+    if (list.e.get_array().get(entries))
+      fail(list.where, std::string("must be an array of parameter objects, not ") +
+                           std::string(typeName(list.e.type())));
+    std::size_t i = 0;
+    for (dom::element item : entries) {
+      Val entry = resolve(Val{item, list.ctx, list.where.at(i)});
+      dom::object eo;
+      if (entry.e.get_object().get(eo))
+        fail(entry.where, std::string("an entry of \"each\" is an object of parameters, not ") +
+                              std::string(typeName(entry.e.type())));
+      Ctx copy;
+      copy.entry = eo;
+      copy.hasEntry = true;
+      copy.entryOuter = entry.ctx;
+      copy.entryWhere = keep(entry.where);
+      buildCopy(v, o, parent, *file, &copy, i, step);
+      ++i;
+    }
+  }
+
+  // One copy of a template, placed where its use stands. `entry` carries the
+  // copy's own parameters when the use repeats.
+  void buildCopy(Val v, dom::object o, GameObject* parent, const ParsedFile& file,
+                 const Ctx* entry, std::size_t index, Vec3 step) {
     Ctx inner;
-    inner.file = file;
+    inner.file = &file;
     inner.outer = v.ctx;
     inner.useWhere = keep(v.where);
     inner.base = parent;
-    inner.depth = ctx.depth + 1;
+    inner.depth = v.ctx->depth + 1;
     topLists_.push_back(std::make_unique<std::vector<std::pair<std::string, GameObject*>>>());
     inner.tops = topLists_.back().get();
+    if (entry) {
+      inner.entry = entry->entry;
+      inner.hasEntry = true;
+      inner.entryOuter = entry->entryOuter;
+      inner.entryWhere = entry->entryWhere;
+    }
     dom::element params;
     if (!o["params"].get(params)) {
       Val pv = resolve(Val{params, v.ctx, v.where.at("params")});
@@ -363,9 +413,9 @@ class SceneBuilder {
     ctxs_.push_back(std::move(ctxHolder));
 
     Where top;
-    top.file = file;
+    top.file = &file;
     dom::object troot;
-    if (file->root.get_object().get(troot)) fail(top, "a template file holds one JSON object");
+    if (file.root.get_object().get(troot)) fail(top, "a template file holds one JSON object");
     dom::element objs;
     if (troot["objects"].get(objs)) fail(top, "a template holds \"objects\"");
     for (auto [key, value] : troot)
@@ -378,7 +428,7 @@ class SceneBuilder {
 
     // Overrides on the using entry apply to a single-object template's root.
     for (auto [key, value] : o) {
-      if (key == "use" || key == "params") continue;
+      if (key == "use" || key == "params" || key == "each" || key == "step") continue;
       Where w = v.where.at(key);
       if (after - before != 1) fail(w, "overrides need a template with exactly one top object");
       GameObject& made = parent ? parent->child(before) : *roots_[before];
@@ -389,9 +439,15 @@ class SceneBuilder {
         made.setName(std::move(n));
       } else if (!applyTransformKey(made, key, Val{value, v.ctx, w})) {
         fail(w, "unknown key \"" + std::string(key) +
-                    "\" (a template use holds use, params, name, active, pos, scale, rot)");
+                    "\" (a template use holds use, params, each, step, name, active, pos, scale, "
+                    "rot)");
       }
     }
+    if (index > 0)
+      for (std::size_t k = before; k < after; ++k) {
+        GameObject& made = parent ? parent->child(k) : *roots_[k];
+        made.localPosition = made.localPosition + step * static_cast<float>(index);
+      }
   }
 
   // ---- values ----
@@ -775,6 +831,32 @@ class SceneBuilder {
       for (auto& t : p->transitions)
         if (!has(t.to) || (!t.from.empty() && !has(t.from)))
           fail(v.where.at("transitions"), "a transition names a state that does not exist");
+    } else if (type == "InputField") {
+      auto c = std::make_unique<InputField>();
+      auto* p = c.get();
+      made = std::move(c);
+      forEach([&](std::string_view k, Val kv) {
+        if (k == "text")
+          p->text = str(kv);
+        else if (k == "placeholder")
+          p->placeholder = str(kv);
+        else if (k == "limit") {
+          p->characterLimit = integer(kv);
+          if (p->characterLimit < 0) fail(resolve(kv).where, "a limit is 0 (none) or more");
+        } else if (k == "size")
+          p->size = static_cast<float>(num(kv));
+        else if (k == "color")
+          p->color = color(kv);
+        else if (k == "order")
+          p->order = integer(kv);
+        else if (k == "onChange") {
+          p->onChange.resize(count(kv));
+          each(kv, [&](Val b, std::size_t i) { binding(p->onChange[i], b, &obj); });
+        } else
+          return false;
+        return true;
+      });
+      p->text = plainText(p->text, p->characterLimit);
     } else {
       fail(v.where.at("type"), "unknown component or controller type \"" + type + "\"");
     }

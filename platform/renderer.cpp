@@ -1,5 +1,5 @@
-// Draws the scene tree and the ad placeholders through SDL's 2D renderer, and
-// writes headless frames as PNG files.
+// Draws the scene tree and the ad placeholders with the compositor into one
+// frame handed to SDL's renderer, and writes headless frames as PNG files.
 #include "platform/renderer.h"
 
 #include <SDL_ttf.h>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/components.h"
+#include "platform/compositor.h"
 #include "platform/engine.h"
 #include "platform/sprite_art.h"
 
@@ -31,29 +32,19 @@ constexpr float kPi = 3.14159265358979f;
 // A sprite is painted again only when the screen's pixel scale moves this far
 // from the one it was painted at (a window resized a lot, not a little).
 constexpr float kRepaintRatio = 1.3f;
-// Painting is done on the CPU; beyond this a sprite is painted coarser and scaled.
+// Painting is done on the CPU; beyond this a sprite is painted coarser and
+// scaled, and no ready copy is made.
 constexpr int kMaxTextureSide = 4096;
-// Labels and ready copies not drawn for this many frames give their textures back.
+// Labels and ready copies not drawn for this many frames give their pixels back.
 constexpr std::uint64_t kLabelKeepFrames = 120;
 // Ready copies of sprites (see readyCopy) take at most this many pixels, four
-// bytes each, and at most this long to make in one frame.
+// bytes each.
 constexpr std::int64_t kMaxVariantPixels = 24 << 20;
-constexpr double kBakeSecondsPerFrame = 0.004;
 
 struct TextureFree {
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureFree>;
-
-// A texture of a painted surface, blended and smoothly scaled as every sprite is.
-TexturePtr blendedTexture(SDL_Renderer* r, SDL_Surface* s) {
-  TexturePtr t(SDL_CreateTextureFromSurface(r, s));
-  if (t) {
-    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
-  }
-  return t;
-}
 struct FontClose {
   void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
 };
@@ -85,16 +76,6 @@ std::vector<SDL_Color> paletteColors(std::string_view name) {
   if (name == "rainbow")
     return {{255, 120, 150, 255}, {255, 210, 110, 255}, {140, 220, 160, 255}, {140, 180, 255, 255}};
   return {{255, 150, 190, 255}, {255, 214, 102, 255}, {255, 255, 255, 255}};
-}
-
-bool opaqueSurface(const SDL_Surface* s) {
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      if ((row[x] >> 24) != 0xFF) return false;
-  }
-  return true;
 }
 
 // A soft four-pointed glint, white, for particle sparkles.
@@ -155,38 +136,38 @@ AdPlaceholders adPlaceholders(Engine& engine) {
 struct SceneRenderer::Impl {
   SDL_Renderer* r;
   bool ttf = false;
+  Compositor comp;
+  // The frame as it goes to the renderer: one upload a frame.
+  TexturePtr frameTex;
+  int frameW = 0, frameH = 0;
 
+  // A ready copy of a picture, resampled to how it is shown.
   struct Variant {
-    TexturePtr tex;
+    Pixmap img;
     std::uint64_t used = 0;
     int requests = 0;
-    std::int64_t pixels = 0;
-    int w = 0, h = 0;
-    float ox = 0, oy = 0;     // its top left, from the corner of the sprite's top left texel
-    bool alphaBaked = false;  // else the alpha is applied when drawing
+    bool made = false;
   };
   // A ready copy is known by how it is shown: the four numbers of its pixel
   // matrix and its crop, in 1/4096ths, and its tint.
   using VariantKey = std::array<int, 6>;
+  // A painted picture and the copies made of it at the sizes and turns it is
+  // shown at.
+  struct Picture {
+    Pixmap img;
+    std::map<VariantKey, Variant> variants;
+  };
   struct Sprite {
     nlohmann::json desc;
     float ppu = 0;
-    TexturePtr tex;
-    int w = 0, h = 0;
+    Picture pic;
     float width = 1, height = 1, pivotX = 0.5f, pivotY = 0.5f;
-    bool opaque = false;
-    SurfacePtr cpu;  // the painted pixels, kept on the software renderer for ready copies
-    std::map<VariantKey, Variant> variants;
   };
   std::unordered_map<std::string, Sprite> sprites;
   std::int64_t variantPixels = 0;
-  Uint64 bakeTicks = 0;  // spent making ready copies this frame
-  const Uint64 bakeBudget = static_cast<Uint64>(static_cast<double>(SDL_GetPerformanceFrequency()) *
-                                                kBakeSecondsPerFrame);
-  bool software = false;
 
   struct Label {
-    TexturePtr tex;
+    Picture pic;
     int w = 0, h = 0;
     std::uint64_t used = 0;
   };
@@ -194,31 +175,45 @@ struct SceneRenderer::Impl {
   std::map<int, FontPtr> fonts;  // pixel size * 2 + bold
   std::uint64_t frame = 0;
 
-  TexturePtr sparkle;
+  Picture sparkle;
 
-  // The frame being drawn.
+  // Copies to make before this frame is drawn.
+  struct Bake {
+    const Pixmap* src;
+    Warp warp;
+    Tint tint;
+    Pixmap* out;
+  };
+  std::vector<Bake> bakes;
+
+  // The frame being drawn. Drawing is in the frame's own pixels: `area` is
+  // where the frame goes on the renderer's target.
   SDL_Rect area{};
   int devW = 1, devH = 1;
-  float ppu = 1;   // target pixels per world unit
-  Affine2 screen;  // world to target pixels
+  float ppu = 1;   // frame pixels per world unit
+  Affine2 screen;  // world to frame pixels
 
   explicit Impl(SDL_Renderer* renderer) : r(renderer) {
-    SDL_RendererInfo info;
-    software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     ttf = TTF_Init() == 0;  // counted: every renderer holds one reference
-    if (SurfacePtr s = makeSparkle(48)) {
-      sparkle = blendedTexture(r, s.get());
-    }
+    if (SurfacePtr s = makeSparkle(48)) sparkle.img = Pixmap::fromSurface(s.get());
   }
   ~Impl() {
     sprites.clear();
     labels.clear();
-    sparkle.reset();
     fonts.clear();
     if (ttf) TTF_Quit();
   }
 
   // ---- resources ----
+
+  static std::int64_t copiedPixels(const Picture& p) {
+    std::int64_t n = 0;
+    for (const auto& [key, v] : p.variants) n += copiedPixels(v);
+    return n;
+  }
+  static std::int64_t copiedPixels(const Variant& v) {
+    return v.made ? std::int64_t{v.img.w} * v.img.h : 0;
+  }
 
   Sprite* sprite(Engine& engine, const std::string& path) {
     const nlohmann::json* desc = engine.content().spriteDescriptor(path);
@@ -227,8 +222,8 @@ struct SceneRenderer::Impl {
     if (it != sprites.end()) {
       Sprite& s = it->second;
       if (s.desc == *desc && ppu <= s.ppu * kRepaintRatio && ppu >= s.ppu / kRepaintRatio)
-        return s.tex ? &s : nullptr;
-      for (const auto& [size, v] : s.variants) variantPixels -= v.pixels;
+        return s.pic.img.empty() ? nullptr : &s;
+      variantPixels -= copiedPixels(s.pic);
     }
     Sprite s;
     s.desc = *desc;
@@ -240,23 +235,9 @@ struct SceneRenderer::Impl {
     s.height = painted.height;
     s.pivotX = painted.pivotX;
     s.pivotY = painted.pivotY;
-    if (painted.surface) {
-      SurfacePtr argb(SDL_ConvertSurfaceFormat(painted.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-      if (argb && opaqueSurface(argb.get())) {
-        // Without an alpha channel a see-through copy of it is blended at one
-        // alpha for all pixels, which the software renderer does six times faster.
-        s.opaque = true;
-        argb.reset(SDL_ConvertSurfaceFormat(argb.get(), SDL_PIXELFORMAT_RGB888, 0));
-      }
-      if (argb) {
-        s.tex = blendedTexture(r, argb.get());
-        s.w = argb->w;
-        s.h = argb->h;
-        if (software) s.cpu = std::move(argb);
-      }
-    }
+    if (painted.surface) s.pic.img = Pixmap::fromSurface(painted.surface.get());
     Sprite& slot = sprites[path] = std::move(s);
-    return slot.tex ? &slot : nullptr;
+    return slot.pic.img.empty() ? nullptr : &slot;
   }
 
   TTF_Font* font(int px, bool bold) {
@@ -270,9 +251,9 @@ struct SceneRenderer::Impl {
     return f.get();
   }
 
-  // A label's texture, drawn at `px` pixels of glyph height in colour `c` (its
-  // alpha is applied when drawing, so a fading label keeps its texture).
-  const Label* label(const std::string& text, int px, SDL_Color c, bool bold) {
+  // A label's glyphs, drawn at `px` pixels of glyph height in colour `c` (its
+  // alpha is applied when drawing, so a fading label keeps its glyphs).
+  Label* label(const std::string& text, int px, SDL_Color c, bool bold) {
     std::string key = text;
     key += '\x1f';
     key += std::to_string(px);
@@ -283,7 +264,7 @@ struct SceneRenderer::Impl {
     auto it = labels.find(key);
     if (it != labels.end()) {
       it->second.used = frame;
-      return it->second.tex ? &it->second : nullptr;
+      return it->second.pic.img.empty() ? nullptr : &it->second;
     }
     Label l;
     l.used = frame;
@@ -293,178 +274,80 @@ struct SceneRenderer::Impl {
                        ? TTF_RenderUTF8_Blended(f, text.c_str(), ink)
                        : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, 0));
       if (s) {
-        l.tex = blendedTexture(r, s.get());
-        l.w = s->w;
-        l.h = s->h;
+        l.pic.img = Pixmap::fromSurface(s.get());
+        l.w = l.pic.img.w;
+        l.h = l.pic.img.h;
       }
     }
     Label& slot = labels[key] = std::move(l);
-    return slot.tex ? &slot : nullptr;
+    return slot.pic.img.empty() ? nullptr : &slot;
   }
 
   void forgetOld() {
     if (frame % kLabelKeepFrames != 0) return;
-    std::erase_if(labels,
-                  [this](const auto& kv) { return frame - kv.second.used > kLabelKeepFrames; });
-    for (auto& [path, s] : sprites)
-      std::erase_if(s.variants, [this](const auto& kv) {
+    std::erase_if(labels, [this](const auto& kv) {
+      if (frame - kv.second.used <= kLabelKeepFrames) return false;
+      variantPixels -= copiedPixels(kv.second.pic);
+      return true;
+    });
+    auto old = [this](Picture& p) {
+      std::erase_if(p.variants, [this](const auto& kv) {
         if (frame - kv.second.used <= kLabelKeepFrames) return false;
-        variantPixels -= kv.second.pixels;
+        variantPixels -= copiedPixels(kv.second);
         return true;
       });
+    };
+    for (auto& [path, s] : sprites) old(s.pic);
+    for (auto& [key, l] : labels) old(l.pic);
   }
 
   // ---- drawing ----
 
   bool visible(const SDL_FRect& b) const {
-    return b.x < area.x + area.w && b.y < area.y + area.h && b.x + b.w > area.x &&
-           b.y + b.h > area.y;
+    return b.x < area.w && b.y < area.h && b.x + b.w > 0 && b.y + b.h > 0;
   }
 
-  // A texture to draw from: its size, whether every pixel is opaque, and (on
-  // the software renderer) the sprite it came from, for ready-made copies.
-  struct Source {
-    SDL_Texture* tex;
-    int w, h;
-    bool opaque;
-    Sprite* sprite = nullptr;
-  };
-
-  // The software renderer blends a plain copy about twice as fast as a tinted,
-  // see-through or scaled one, and some eight times as fast as a turned one.
-  // So a sprite shown the same way on two frames running is resampled once
-  // into a copy drawn plainly: upright, at its size on the screen, cropped,
-  // its colour (and unless it is opaque, its alpha) applied. `e1` and `e2` are
-  // its edges in target pixels along the width of the part shown and along
-  // the height.
-  const Variant* readyCopy(Sprite& s, Vec3 e1, Vec3 e2, float crop, SDL_Color mod, bool upright) {
-    if (!s.cpu) return nullptr;
-    const float pw = crop * s.w, ph = static_cast<float>(s.h);
-    float a = e1.x / pw, b = e1.y / pw, c = e2.x / ph, d = e2.y / ph;  // target px per texel
-    // An upright opaque sprite needs no alpha channel: see-through, it is
-    // blended at one alpha, as fast as a plain copy, so its alpha stays out.
-    const bool keepsAlpha = !(upright && s.opaque);
-    const Uint8 alpha = keepsAlpha ? mod.a : 255;
-    auto q = [](float v) { return static_cast<int>(std::lround(v * 4096)); };
-    const auto tint = static_cast<int>((Uint32{mod.r} << 24) | (Uint32{mod.g} << 16) |
-                                       (Uint32{mod.b} << 8) | alpha);
-    Variant& v = s.variants[{q(a), q(b), q(c), q(d), q(crop), tint}];
+  // A picture shown the same way on two frames running (or twice in one) is
+  // resampled once into a copy that is then only blended: upright, at its size
+  // on the screen, cropped, its colour applied. Its alpha is left to the blend,
+  // so a fade needs no new copy. Returns null until the copy is asked for.
+  const Pixmap* readyCopy(Picture& p, const VariantKey& key, const Warp& w, Tint tint) {
+    Variant& v = p.variants[key];
     v.used = frame;
-    if (v.tex) return &v;
-    // Copies are made within a few milliseconds a frame, so a screen full of
-    // new sprites opens without a hitch; the rest wait for the next frames.
-    if (++v.requests < 2 || bakeTicks > bakeBudget) return nullptr;
-    const Uint64 bakeStart = SDL_GetPerformanceCounter();
-    float minX, minY;
-    int w, h;
-    if (upright) {
-      // Whole pixels, so the copy lands exactly on the grid.
-      w = std::max(1, static_cast<int>(std::lround(std::abs(e1.x))));
-      h = std::max(1, static_cast<int>(std::lround(std::abs(e2.y))));
-      a = std::copysign(w / pw, a);
-      d = std::copysign(h / ph, d);
-      b = c = 0;
-      minX = a < 0 ? -static_cast<float>(w) : 0;
-      minY = d < 0 ? -static_cast<float>(h) : 0;
-    } else {
-      minX = std::min({0.f, e1.x, e2.x, e1.x + e2.x});
-      minY = std::min({0.f, e1.y, e2.y, e1.y + e2.y});
-      w = static_cast<int>(std::ceil(std::max({0.f, e1.x, e2.x, e1.x + e2.x}) - minX)) + 1;
-      h = static_cast<int>(std::ceil(std::max({0.f, e1.y, e2.y, e1.y + e2.y}) - minY)) + 1;
-    }
-    const float det = a * d - b * c;
-    if (std::abs(det) < 1e-6f || w > kMaxTextureSide || h > kMaxTextureSide ||
-        variantPixels + std::int64_t{w} * h > kMaxVariantPixels)
+    if (v.made) return &v.img;
+    if (++v.requests < 2) return nullptr;
+    const std::int64_t pixels = std::int64_t{w.w} * w.h;
+    if (w.w > kMaxTextureSide || w.h > kMaxTextureSide ||
+        variantPixels + pixels > kMaxVariantPixels)
       return nullptr;
-    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(
-        0, w, h, 32, keepsAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888));
-    if (!out) return nullptr;
-    const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;  // target px to texels
-    const int partW = std::max(1, std::min(s.w, static_cast<int>(std::lround(pw))));
-    const bool hasAlpha = s.cpu->format->Amask != 0;
-    const float tr = mod.r / 255.f, tg = mod.g / 255.f, tb = mod.b / 255.f, ta = alpha / 255.f;
-    auto texel = [&](int x, int y, float* acc, float wgt) {
-      if (x < 0 || y < 0 || x >= partW || y >= s.h) return;
-      Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.cpu->pixels) +
-                                                 y * s.cpu->pitch)[x];
-      // Premultiplied, so see-through texels do not darken the edges.
-      const float al = (hasAlpha ? static_cast<float>(p >> 24) : 255.f) * wgt;
-      acc[0] += ((p >> 16) & 0xFF) * al;
-      acc[1] += ((p >> 8) & 0xFF) * al;
-      acc[2] += (p & 0xFF) * al;
-      acc[3] += al;
-    };
-    auto pack = [&](const float* acc, float samples) -> Uint32 {
-      const float cover = acc[3] / samples;  // 0..255
-      if (cover * ta < 0.5f) return keepsAlpha ? 0 : 0xFF000000u;
-      auto ch = [&](float v, float k) {
-        return static_cast<Uint32>(std::clamp(v / acc[3] * k, 0.f, 255.f) + 0.5f);
-      };
-      return (static_cast<Uint32>(std::min(255.f, cover * ta) + 0.5f) << 24) |
-             (ch(acc[0], tr) << 16) | (ch(acc[1], tg) << 8) | ch(acc[2], tb);
-    };
-    if (upright && w == partW && h == s.h) {
-      // Shown at the size it was painted (tinted, see-through or mirrored):
-      // texel for pixel.
-      for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-        const int ty = d < 0 ? h - 1 - y : y;
-        for (int x = 0; x < w; ++x) {
-          float acc[4] = {0, 0, 0, 0};
-          texel(a < 0 ? w - 1 - x : x, ty, acc, 1);
-          row[x] = pack(acc, 1);
-        }
-      }
-    } else {
-      resample(out.get(), w, h, minX, minY, ia, ib, ic, id, texel, pack);
-    }
-    v.tex.reset(SDL_CreateTextureFromSurface(r, out.get()));
-    bakeTicks += SDL_GetPerformanceCounter() - bakeStart;
-    if (!v.tex) return nullptr;
-    v.w = w;
-    v.h = h;
-    v.ox = minX;
-    v.oy = minY;
-    v.alphaBaked = keepsAlpha;
-    v.pixels = std::int64_t{w} * h;
-    variantPixels += v.pixels;
-    return &v;
+    // Made on the pool before the frame's bands are drawn.
+    v.img.reset(w.w, w.h);
+    v.made = true;
+    variantPixels += pixels;
+    bakes.push_back({&p.img, w, tint, &v.img});
+    return &v.img;
   }
 
-  // Fills `out` from texels through the inverse pixel matrix [ia ic; ib id],
-  // bilinear, with a few samples a pixel where the sprite is shrunk.
-  template <class Texel, class Pack>
-  static void resample(SDL_Surface* out, int w, int h, float minX, float minY, float ia, float ib,
-                       float ic, float id, Texel&& texel, Pack&& pack) {
-    const float reach = std::max(std::abs(ia) + std::abs(ic), std::abs(ib) + std::abs(id));
-    const int n = std::clamp(static_cast<int>(std::ceil(reach)), 1, 4);
-    for (int y = 0; y < h; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-      for (int x = 0; x < w; ++x) {
-        float acc[4] = {0, 0, 0, 0};
-        for (int sy = 0; sy < n; ++sy)
-          for (int sx = 0; sx < n; ++sx) {
-            const float px = minX + x + (sx + 0.5f) / n, py = minY + y + (sy + 0.5f) / n;
-            const float u = ia * px + ic * py - 0.5f, t = ib * px + id * py - 0.5f;
-            const int u0 = static_cast<int>(std::floor(u)), t0 = static_cast<int>(std::floor(t));
-            const float fu = u - u0, ft = t - t0;
-            texel(u0, t0, acc, (1 - fu) * (1 - ft));
-            texel(u0 + 1, t0, acc, fu * (1 - ft));
-            texel(u0, t0 + 1, acc, (1 - fu) * ft);
-            texel(u0 + 1, t0 + 1, acc, fu * ft);
-          }
-        row[x] = pack(acc, static_cast<float>(n * n));
-      }
-    }
+  void makeCopies() {
+    constexpr int kRows = 32;
+    std::vector<std::pair<std::size_t, int>> chunks;  // bake, first row
+    for (std::size_t i = 0; i < bakes.size(); ++i)
+      for (int y = 0; y < bakes[i].out->h; y += kRows) chunks.emplace_back(i, y);
+    comp.parallel(static_cast<int>(chunks.size()), [&](int i) {
+      const auto [b, y] = chunks[static_cast<std::size_t>(i)];
+      const Bake& bake = bakes[b];
+      resampleRows(*bake.src, bake.warp, bake.tint, *bake.out, y, y + kRows);
+    });
+    bakes.clear();
   }
 
   // Draws the part [0, crop] of `src` (as a fraction of its width) over the
-  // rectangle x0..x1, y0..y1 (y up) of the space `m` maps to target pixels.
+  // rectangle x0..x1, y0..y1 (y up) of the space `m` maps to frame pixels.
   // Returns false when nothing of it falls on the screen.
-  bool quad(const Source& src, Affine2 m, float x0, float y0, float x1, float y1, float crop,
+  bool quad(Picture& src, Affine2 m, float x0, float y0, float x1, float y1, float crop,
             SDL_Color mod, bool mirror) {
     if (mirror) m = m * Affine2{-1, 0, 0, 1, 0, 0};
-    // Corners in target pixels: top left, top right, bottom right, bottom left.
+    // Corners in frame pixels: top left, top right, bottom right, bottom left.
     const Vec3 p[4] = {m.apply({x0, y1, 0}), m.apply({x1, y1, 0}), m.apply({x1, y0, 0}),
                        m.apply({x0, y0, 0})};
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
@@ -477,74 +360,56 @@ struct SceneRenderer::Impl {
     if (maxX - minX < 0.01f || maxY - minY < 0.01f ||
         !visible({minX, minY, maxX - minX, maxY - minY}))
       return false;
-    const Vec3 e1 = p[1] - p[0], e2 = p[3] - p[0];  // along the texture's width and height
-    const float l1 = std::sqrt(e1.x * e1.x + e1.y * e1.y),
-                l2 = std::sqrt(e2.x * e2.x + e2.y * e2.y);
-    const bool upright = std::abs(e1.y) < 1e-3f * l1 && std::abs(e2.x) < 1e-3f * l2;
-    SDL_Rect part{0, 0, std::max(1, static_cast<int>(std::lround(crop * src.w))), src.h};
-    const bool asPainted = upright && e1.x > 0 && e2.y > 0 && std::abs(l1 - part.w) < 0.75f &&
-                           std::abs(l2 - part.h) < 0.75f;
-    const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && (mod.a == 255 || src.opaque);
-    if (src.sprite && !(asPainted && plain))
-      if (const Variant* v = readyCopy(*src.sprite, e1, e2, crop, mod, upright)) {
-        SDL_Texture* tex = v->tex.get();
-        const Uint8 alpha = v->alphaBaked ? 255 : mod.a;
-        SDL_SetTextureBlendMode(
-            tex, !v->alphaBaked && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, alpha);
-        SDL_FRect dst{std::round(p[0].x + v->ox), std::round(p[0].y + v->oy),
-                      static_cast<float>(v->w), static_cast<float>(v->h)};
-        SDL_RenderCopyF(r, tex, nullptr, &dst);
-        return true;
-      }
-    SDL_Texture* tex = src.tex;
-    // An opaque sprite at full alpha is copied without blending at all.
-    SDL_SetTextureBlendMode(tex,
-                            src.opaque && mod.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (std::abs(e1.x * e2.x + e1.y * e2.y) <= 1e-3f * l1 * l2) {
-      // A rectangle, perhaps turned or mirrored: a copy, which SDL does far
-      // faster than triangles. Mirrored, the texture's left edge is on the
-      // right of the rectangle, whose top left is then the second corner.
-      const bool flipped = e1.x * e2.y - e1.y * e2.x < 0;
-      const Vec3 dir = flipped ? e1 * -1 : e1;
-      double angle = std::atan2(dir.y, dir.x) * 180 / kPi;
-      int flip = flipped ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-      // Upside down is both mirrors, which is cheaper than a turn.
-      if (std::abs(std::abs(angle) - 180) < 0.01) {
-        angle = 0;
-        flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
-      }
-      if (std::abs(angle) < 0.01) angle = 0;
-      const Vec3 c = (p[0] + p[2]) * 0.5f;
-      SDL_FRect dst{c.x - l1 / 2, c.y - l2 / 2, l1, l2};
-      if (angle == 0) {
-        // Drawn at the size it was painted: whole pixels, so the copy is exact.
-        if (std::abs(dst.w - part.w) < 0.75f) dst.w = static_cast<float>(part.w);
-        if (std::abs(dst.h - part.h) < 0.75f) dst.h = static_cast<float>(part.h);
-        dst.x = std::round(c.x - dst.w / 2);
-        dst.y = std::round(c.y - dst.h / 2);
-      }
-      SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
-      SDL_SetTextureAlphaMod(tex, mod.a);
-      if (angle == 0 && flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(r, tex, &part, &dst);
-      else
-        SDL_RenderCopyExF(r, tex, &part, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-      return true;
-    }
-    // Sheared (a turned child of a parent scaled unevenly): two triangles.
-    SDL_Vertex v[4];
-    const float us[4] = {0, crop, crop, 0}, vs[4] = {0, 0, 1, 1};
-    for (int i = 0; i < 4; ++i) v[i] = {{p[i].x, p[i].y}, mod, {us[i], vs[i]}};
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-    SDL_RenderGeometry(r, tex, v, 4, kIndices, 6);
+    const Pixmap& img = src.img;
+    // The key is made first and the placement from the key, so a copy and
+    // the picture drawn directly while the copy is not made yet agree exactly.
+    auto q = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e5f, 1e5f) * 4096)); };
+    const int cropQ = std::max(1, q(crop));
+    const float c = cropQ / 4096.f;
+    const float pw = c * img.w, ph = static_cast<float>(img.h);
+    const Vec3 e1 = p[1] - p[0], e2 = p[3] - p[0];  // along the picture's width and height
+    const VariantKey key{q(e1.x / pw), q(e1.y / pw), q(e2.x / ph), q(e2.y / ph), cropQ,
+                         (mod.r << 16) | (mod.g << 8) | mod.b};
+    const Warp w =
+        warpFor(img.w, img.h, c, p[0], key[0] / 4096.f, key[1] / 4096.f, key[2] / 4096.f,
+                key[3] / 4096.f);
+    if (!w.valid()) return false;
+    const Tint tint{mod.r, mod.g, mod.b};
+    if (w.direct && !w.flipX && !w.flipY && tint.white())
+      comp.blit(img, w.x, w.y, w.partW, mod.a);  // as painted
+    else if (const Pixmap* copy = readyCopy(src, key, w, tint))
+      comp.blit(*copy, w.x, w.y, copy->w, mod.a);
+    else
+      comp.warp(img, w, tint, mod.a);
     return true;
   }
 
   Affine2 worldToTarget(const GameObject& o) const { return screen * o.worldMatrix(); }
+
+  // Draws what is queued and hands the frame's rows [y0, y1) to the renderer,
+  // over the same rows of `area`.
+  void finish(int y0, int y1) {
+    makeCopies();
+    if (!frameTex || frameW != comp.width() || frameH != comp.height()) {
+      frameTex.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       comp.width(), comp.height()));
+      frameW = comp.width();
+      frameH = comp.height();
+      if (frameTex) SDL_SetTextureBlendMode(frameTex.get(), SDL_BLENDMODE_NONE);
+    }
+    y0 = std::clamp(y0, 0, frameH);
+    y1 = std::clamp(y1, y0, frameH);
+    const SDL_Rect rows{0, y0, frameW, y1 - y0};
+    Compositor::Output out{nullptr, 0, y0, y1};
+    if (!frameTex || y0 == y1 || SDL_LockTexture(frameTex.get(), &rows, &out.pixels, &out.pitch) != 0) {
+      comp.run();
+      return;
+    }
+    comp.run(&out);
+    SDL_UnlockTexture(frameTex.get());
+    const SDL_Rect dst{area.x, area.y + y0, frameW, y1 - y0};
+    SDL_RenderCopy(r, frameTex.get(), &rows, &dst);
+  }
 
   bool drawSprite(Engine& engine, const GameObject& o, const std::string& path, Color color,
                   bool mirror, float fill) {
@@ -554,8 +419,7 @@ struct SceneRenderer::Impl {
     fill = std::min(fill, 1.f);
     float x0 = -s->pivotX * s->width, y0 = -s->pivotY * s->height;
     float x1 = x0 + s->width * fill, y1 = y0 + s->height;
-    return quad({s->tex.get(), s->w, s->h, s->opaque, s}, worldToTarget(o), x0, y0, x1, y1, fill,
-                toSdl(color), mirror);
+    return quad(s->pic, worldToTarget(o), x0, y0, x1, y1, fill, toSdl(color), mirror);
   }
 
   bool drawText(const GameObject& o, const Text& t) {
@@ -563,17 +427,33 @@ struct SceneRenderer::Impl {
     int px = static_cast<int>(std::lround(t.size * ppu));
     if (px < 2) return false;
     SDL_Color c = toSdl(t.color);
-    const Label* l = label(t.text, px, c, false);
+    Label* l = label(t.text, px, c, false);
     if (!l) return false;
     // A pixel of the label is a pixel of the screen, so the copy is exact.
     float hw = l->w / ppu / 2, hh = l->h / ppu / 2;
-    // The ink is in the texture already; only the alpha is applied.
-    return quad({l->tex.get(), l->w, l->h, false}, worldToTarget(o), -hw, -hh, hw, hh, 1,
-                {255, 255, 255, c.a}, false);
+    // The ink is in the glyphs already; only the alpha is applied.
+    return quad(l->pic, worldToTarget(o), -hw, -hh, hw, hh, 1, {255, 255, 255, c.a}, false);
+  }
+
+  // An input field draws as a label: its text, else its placeholder faded,
+  // with a caret while the keyboard types into it.
+  bool drawInputField(const GameObject& o, const InputField& f) {
+    Text t;
+    t.size = f.size;
+    t.color = f.color;
+    if (f.focused()) {
+      t.text = f.text + "|";
+    } else if (!f.text.empty()) {
+      t.text = f.text;
+    } else {
+      t.text = f.placeholder;
+      t.color.a *= 0.5f;
+    }
+    return drawText(o, t);
   }
 
   bool drawParticles(Engine& engine, const GameObject& o, const ParticleEffect& p) {
-    if (!sparkle) return false;
+    if (sparkle.img.empty()) return false;
     // The area sparkles appear over: the shape object's sprite, else a small
     // square around the effect.
     const GameObject* shape = &o;
@@ -614,9 +494,10 @@ struct SceneRenderer::Impl {
       SDL_Color col =
           colors[static_cast<std::size_t>(hash01(seed, ui, cycle * 4 + 6) * colors.size()) %
                  colors.size()];
-      SDL_SetTextureColorMod(sparkle.get(), col.r, col.g, col.b);
-      SDL_SetTextureAlphaMod(sparkle.get(), channel(glow * glow));
-      SDL_RenderCopyF(r, sparkle.get(), nullptr, &dst);
+      // Each glint has its own size on every frame: drawn directly, never copied.
+      const float k = size / static_cast<float>(sparkle.img.w);
+      comp.warp(sparkle.img, warpFor(sparkle.img.w, sparkle.img.h, 1, {dst.x, dst.y, 0}, k, 0, 0, k),
+                {col.r, col.g, col.b}, channel(glow * glow));
       any = true;
     }
     return any;
@@ -626,13 +507,16 @@ struct SceneRenderer::Impl {
 
   SDL_FRect toTarget(const SDL_FRect& d) const {
     float sx = static_cast<float>(area.w) / devW, sy = static_cast<float>(area.h) / devH;
-    return {area.x + d.x * sx, area.y + d.y * sy, d.w * sx, d.h * sy};
+    return {d.x * sx, d.y * sy, d.w * sx, d.h * sy};
   }
 
+  // Whole pixels as SDL's renderer fills them: the corner cut down to a pixel,
+  // at least one pixel across.
   void fill(const SDL_FRect& rect, SDL_Color c) {
-    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(r, &rect);
+    if (!(rect.w > 0 && rect.h > 0) || !visible(rect)) return;
+    const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+    comp.fill(x, y, x + std::max(1, static_cast<int>(rect.w)), y + std::max(1, static_cast<int>(rect.h)),
+              c);
   }
 
   void outline(const SDL_FRect& rect, SDL_Color c, float t) {
@@ -642,17 +526,15 @@ struct SceneRenderer::Impl {
     fill({rect.x + rect.w - t, rect.y, t, rect.h}, c);
   }
 
-  // Centred (or left-aligned at x) text in target pixels.
+  // Centred (or left-aligned at x) text in frame pixels.
   void text(const std::string& s, float px, SDL_Color c, float x, float y, bool bold,
             bool centred = true) {
     const Label* l = label(s, std::max(4, static_cast<int>(std::lround(px))), c, bold);
     if (!l) return;
-    SDL_FRect dst{centred ? std::round(x - l->w / 2.f) : std::round(x), std::round(y - l->h / 2.f),
-                  static_cast<float>(l->w), static_cast<float>(l->h)};
-    SDL_SetTextureColorMod(l->tex.get(), 255, 255, 255);
-    SDL_SetTextureAlphaMod(l->tex.get(), c.a);
-    SDL_SetTextureBlendMode(l->tex.get(), SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyF(r, l->tex.get(), nullptr, &dst);
+    const float left = centred ? std::round(x - l->w / 2.f) : std::round(x),
+                top = std::round(y - l->h / 2.f);
+    if (!visible({left, top, static_cast<float>(l->w), static_cast<float>(l->h)})) return;
+    comp.blit(l->pic.img, static_cast<int>(left), static_cast<int>(top), l->w, c.a);
   }
 
   void closeControl(const SDL_FRect& d) {
@@ -726,13 +608,8 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect* area) {
               sy = static_cast<float>(m.area.h) / m.devH;
   const float k = m.devH / (2 * hh);  // device pixels per world unit
   m.ppu = k * std::max(sx, sy);
-  m.screen = {k * sx, 0, 0, -k * sy, m.area.x + m.area.w / 2.f, m.area.y + m.area.h / 2.f};
-
-  m.bakeTicks = 0;
-  SDL_RenderSetClipRect(r, &m.area);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, kSceneBackground.r, kSceneBackground.g, kSceneBackground.b, 255);
-  SDL_RenderFillRect(r, &m.area);
+  m.screen = {k * sx, 0, 0, -k * sy, m.area.w / 2.f, m.area.h / 2.f};
+  m.comp.begin(m.area.w, m.area.h, kSceneBackground);
 
   // What is drawn, in tree order; sorted by order below, ties keeping tree order.
   struct Item {
@@ -757,6 +634,8 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect* area) {
         items.push_back({i->order, o, i});
       else if (auto* t = dynamic_cast<const Text*>(c.get()); t && meshShown)
         items.push_back({t->order, o, t});
+      else if (auto* f = dynamic_cast<const InputField*>(c.get()); f && meshShown)
+        items.push_back({f->order, o, f});
       else if (auto* p = dynamic_cast<const ParticleEffect*>(c.get());
                p && meshShown && p->playing())
         items.push_back({p->order, o, p});
@@ -774,14 +653,16 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect* area) {
       drawn = m.drawSprite(engine, *it.obj, i->sprite, i->color, false, i->fill);
     else if (auto* t = dynamic_cast<const Text*>(it.c))
       drawn = m.drawText(*it.obj, *t);
+    else if (auto* f = dynamic_cast<const InputField*>(it.c))
+      drawn = m.drawInputField(*it.obj, *f);
     else if (auto* p = dynamic_cast<const ParticleEffect*>(it.c))
       drawn = m.drawParticles(engine, *it.obj, *p);
     if (drawn) ++stats_.objectsDrawn;
   }
 
   m.ads(engine, videoSeconds_);
+  m.finish(0, m.area.h);
   m.forgetOld();
-  SDL_RenderSetClipRect(r, nullptr);
 }
 
 void SceneRenderer::drawOverlay(const std::string& text) {
@@ -801,13 +682,14 @@ void SceneRenderer::drawOverlay(const std::string& text) {
     if (const Impl::Label* lab =
             m.label(l, static_cast<int>(std::lround(px)), {255, 255, 255, 255}, true))
       width = std::max(width, static_cast<float>(lab->w));
-  SDL_RenderSetClipRect(m.r, &m.area);
-  m.fill({m.area.x + pad, m.area.y + pad, width + 2 * pad, lineH * lines.size() + pad},
-         {0, 0, 0, 170});
+  const float boxH = lineH * lines.size() + pad;
+  m.fill({pad, pad, width + 2 * pad, boxH}, {0, 0, 0, 170});
   for (std::size_t i = 0; i < lines.size(); ++i)
-    m.text(lines[i], px, {255, 255, 255, 255}, m.area.x + 2 * pad,
-           m.area.y + pad + pad / 2 + lineH * (i + 0.5f), true, false);
-  SDL_RenderSetClipRect(m.r, nullptr);
+    m.text(lines[i], px, {255, 255, 255, 255}, 2 * pad, pad + pad / 2 + lineH * (i + 0.5f), true,
+           false);
+  // Only the rows under the box go to the renderer again; a glyph may reach a
+  // little past the box.
+  m.finish(0, static_cast<int>(std::ceil(pad + boxH + lineH)));
 }
 
 bool renderToSurface(Engine& engine, SDL_Surface* surface, std::string& error, RenderStats* stats) {

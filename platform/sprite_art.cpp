@@ -30,7 +30,7 @@ constexpr int kMaxSide = 4096;  // pixels; larger sprites are painted coarser
 const std::set<std::string> kKeys = {"size",    "pivot",        "shape", "color", "colors",
                                      "pattern", "patternColor", "trim",  "label", "labelColor",
                                      "radius",  "style",        "part",  "icon",  "value",
-                                     "skin",    "hairColor"};
+                                     "skin",    "hairColor",    "tile"};
 
 Rgba hexColor(uint32_t rgb) {
   return {static_cast<float>((rgb >> 16) & 255) / 255.0f,
@@ -92,6 +92,7 @@ struct Sprite {
   std::string shape;
   float w = 1, h = 1;  // world units
   std::optional<Rgba> color, patternColor, trim, labelColor, skin, hair;
+  std::optional<Rgba> tile;  // an icon's tile, when it is not the soft pink one
   std::vector<Rgba> colors;
   art::Pattern pattern = art::Pattern::Plain;
   std::string label;
@@ -159,6 +160,7 @@ Sprite readDescriptor(const json& d, Notes& notes, PaintedSprite& out) {
   color("labelColor", s.labelColor);
   color("skin", s.skin);
   color("hairColor", s.hair);
+  color("tile", s.tile);
   if (auto it = d.find("colors"); it != d.end()) {
     bool ok = it->is_array() && !it->empty();
     if (ok)
@@ -517,9 +519,13 @@ void paintIconTile(Canvas& c, const Sprite& s) {
   b.y1 -= m * 0.03f;
   Shape tile = art::rect(b, m * 0.2f);
   c.fill(art::moved(tile, {0, m * 0.03f}), art::withAlpha(hexColor(0x8a3a5a), 0.22f), m * 0.04f);
-  c.fill(tile, art::verticalGradient({hexColor(0xfffafc), hexColor(0xfde4ee)}, b.y0, b.y1));
-  c.fill(tile, art::withAlpha(hexColor(0xf0b8cc), 0.5f), 0, m * 0.08f);
-  border(c, tile, hexColor(0xf2b3c8), std::max(m * 0.025f, 1.2f * c.pixel()));
+  // A tinted tile (a selected category button, say) keeps the same light top.
+  Rgba top = s.tile ? art::lighten(*s.tile, 0.75f) : hexColor(0xfffafc);
+  Rgba bottom = s.tile.value_or(hexColor(0xfde4ee));
+  Rgba rim = s.tile ? art::darken(*s.tile, 0.12f) : hexColor(0xf2b3c8);
+  c.fill(tile, art::verticalGradient({top, bottom}, b.y0, b.y1));
+  c.fill(tile, art::withAlpha(s.tile ? rim : hexColor(0xf0b8cc), 0.5f), 0, m * 0.08f);
+  border(c, tile, rim, std::max(m * 0.025f, 1.2f * c.pixel()));
 }
 
 void paintIcon(Canvas& c, const Sprite& s, float ppu) {

@@ -11,13 +11,45 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/components.h"
 #include "platform/engine.h"
 
 namespace bride {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// A tap on an input field gives it the keyboard (the phone shows its own); a
+// tap anywhere else takes the keyboard away.
+void focusFieldAt(Engine& engine, float x, float y) {
+  Vec3 world = engine.camera().screenToWorld({x, y, 0}, engine.device().width,
+                                             engine.device().height);
+  GameObject* hit = engine.hitTest(world);
+  InputField* field = hit ? hit->get<InputField>() : nullptr;
+  if (field && !field->live()) field = nullptr;
+  focusInputField(engine, field);
+  if (field)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
 }
+
+// Keys while a field has the keyboard; false when the key is not the field's.
+bool fieldKey(Engine& engine, SDL_Keycode key) {
+  InputField* field = focusedInputField(engine);
+  if (!field) return false;
+  if (key == SDLK_BACKSPACE) {
+    field->erase();
+  } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE ||
+             key == SDLK_AC_BACK) {
+    focusInputField(engine, nullptr);
+    SDL_StopTextInput();
+  } else {
+    return false;
+  }
+  return true;
+}
+}  // namespace
 
 std::unique_ptr<Window> Window::open(Engine& engine, WindowOptions options, std::string& error) {
   // The phone's back key arrives as a key press instead of leaving the app.
@@ -70,6 +102,7 @@ std::unique_ptr<Window> Window::open(Engine& engine, WindowOptions options, std:
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
     w->refreshRate_ = mode.refresh_rate;
   w->scene_ = std::make_unique<SceneRenderer>(w->renderer_);
+  SDL_StopTextInput();  // typed text goes nowhere until an input field is tapped
   return w;
 }
 
@@ -125,6 +158,7 @@ void Window::pointerDown(float wx, float wy) {
   }
   owner_ = Owner::Game;
   engine_.input().pointerDown({x, y, 0});
+  focusFieldAt(engine_, x, y);
 }
 
 void Window::pointerMove(float wx, float wy) {
@@ -191,9 +225,14 @@ void Window::handle(const SDL_Event& e) {
       quit_ = true;
       break;
     case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_BACKSPACE || !e.key.repeat)
+        if (fieldKey(engine_, e.key.keysym.sym)) break;
       if (e.key.repeat) break;
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) back();
       if (e.key.keysym.sym == SDLK_F12) screenshot();
+      break;
+    case SDL_TEXTINPUT:
+      if (InputField* field = focusedInputField(engine_)) field->type(e.text.text);
       break;
     case SDL_MOUSEBUTTONDOWN:
       // Touches come as fingers below; SDL's mouse copies of them are dropped.

@@ -200,6 +200,21 @@ void ScriptRunner::exec(const std::vector<Token>& tok) {
     if (!obj) throw Failure{"press: \"" + tok[1].text + "\" names no object"};
     if (auto why = engine_.press(*obj))
       out_ << "ignored: press " << tok[1].text << " (" << *why << ")\n";
+  } else if (cmd == "type") {
+    // The player taps the field, types the text and closes the keyboard.
+    need(3, "type TARGET \"TEXT\"");
+    requireOpen();
+    GameObject* obj = object(tok[1].text);
+    if (!obj) throw Failure{"type: \"" + tok[1].text + "\" names no object"};
+    auto* field = obj->get<InputField>();
+    if (!field) throw Failure{"type: \"" + tok[1].text + "\" has no InputField"};
+    if (!field->live()) {
+      out_ << "ignored: type " << tok[1].text << " (not shown)\n";
+    } else {
+      focusInputField(engine_, field);
+      field->type(tok[2].text);
+      focusInputField(engine_, nullptr);
+    }
   } else if (cmd == "event") {
     if (tok.size() < 2) throw Failure{"usage: event TYPE.HANDLER [ARG ...]"};
     requireOpen();
@@ -479,7 +494,11 @@ std::optional<std::string> ScriptRunner::property(GameObject* o, const std::stri
   if (p == "flip") return sr ? std::optional(fmtBool(sr->flipX)) : std::nullopt;
   if (p == "image") return img ? std::optional(fmtBool(img->enabled())) : std::nullopt;
   if (p == "fill") return img ? std::optional(fmtNum(img->fill)) : std::nullopt;
-  if (p == "text") return txt ? std::optional(txt->text) : std::nullopt;
+  if (p == "text") {
+    if (txt) return txt->text;
+    if (auto* f = o->get<InputField>()) return f->text;
+    return std::nullopt;
+  }
   if (p == "button" || p == "interactable") {
     auto* b = o->get<Button>();
     if (!b) return std::nullopt;

@@ -20,6 +20,14 @@ constexpr Route kRoutes[] = {
     {"superstylist", "SuperStylistFashion"},
     {"southindian", "SouthIndian"},
     {"royalprincess", "RoyalPrincessGirl"},
+    // The roulette board's themes, each played in the studio that suits it
+    // ("Hippie" needs the two-piece studio for its tops).
+    {"Wedding", "IndianWedding"},
+    {"Hippie", "SuperStylistFashion"},
+    {"CoffeeParty", "IndianFashionWedding"},
+    {"GymBunny", "TopModelDressup"},
+    {"PartyMonster", "RoyalPrincessGirl"},
+    {"BusyBee", "SouthIndian"},
 };
 
 // Where the player goes when Scene_Name names nothing we know: the theme

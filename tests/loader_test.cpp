@@ -58,6 +58,30 @@ TEST_F(Loader, ATemplateUsedTwiceLinksWithinEachOfItsCopies) {
   }
 }
 
+TEST_F(Loader, ARepeatedTemplateMakesOneCopyPerEntryStepByStep) {
+  // The strip template repeats the titled panel over the list its user gives:
+  // each copy takes its entry's title, an entry's size beats the shared one,
+  // copies stand 1.5 apart from the use's position and link within themselves.
+  ASSERT_TRUE(engine.openFirst("Strip")) << testing::PrintToString(lines());
+  GameObject& strip = *engine.findAny("Strip");
+  ASSERT_EQ(strip.childCount(), 3u);
+  const struct {
+    const char* title;
+    float size, x;
+  } expected[] = {{"One", 0.7f, -3}, {"Two", 0.3f, -1.5f}, {"Three", 0.7f, 0}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    GameObject& copy = strip.child(i);
+    EXPECT_EQ(copy.name(), "Panel");
+    EXPECT_EQ(copy.localPosition, (Vec3{expected[i].x, 0, 0}));
+    GameObject* caption = copy.findChild("Caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->get<Text>()->text, expected[i].title);
+    EXPECT_FLOAT_EQ(caption->get<Text>()->size, expected[i].size);
+    EXPECT_EQ(copy.findChild("Marker")->get<Probe>()->Target.get(), caption);
+  }
+}
+
 TEST_F(Loader, EveryContentFaultNamesFileAndPathAndLeavesNothingBehind) {
   struct Case {
     const char* fixture;  // under the fixture content folder; a bare name loads that scene
@@ -84,6 +108,8 @@ TEST_F(Loader, EveryContentFaultNamesFileAndPathAndLeavesNothingBehind) {
        "no sprite \"Fx/Nope\""},
       {"broken/missing_param.json", "templates/titled.json",
        "/objects/0/children/0/components/0/text", "template parameter \"title\" is not given"},
+      {"broken/each_entry.json", "broken/each_entry.json", "/objects/1/each/1/title",
+       "must be a text, not a number"},
       {"Misnamed", "scenes/Misnamed.json", "/scene",
        "names the scene \"Other\" but the file is for \"Misnamed\""},
   };

@@ -24,6 +24,10 @@ struct Common {
   std::string now;
   int fps = 60;
   std::string content = BRIDE_CONTENT_DIR;
+  // The outside links; empty keeps the device's own setting.
+  std::string storePagePrefix;
+  std::string developerPage;
+  std::string privacyPage;
 };
 
 bool parseScreen(const std::string& s, int& w, int& h) {
@@ -76,6 +80,10 @@ std::unique_ptr<Engine> makeEngine(const Common& c, bool persistentByDefault) {
   }
   registerGameControllers(engine->controllers());
   if (now) engine->device().setClock(*now);
+  Device& device = engine->device();
+  if (!c.storePagePrefix.empty()) device.storePagePrefix = c.storePagePrefix;
+  if (!c.developerPage.empty()) device.developerPage = c.developerPage;
+  if (!c.privacyPage.empty()) device.privacyPolicy = c.privacyPage;
   return engine;
 }
 
@@ -86,6 +94,21 @@ void addCommon(CLI::App* app, Common& c) {
   app->add_option("--now", c.now, "Local clock at the start, YYYY-MM-DDTHH:MM:SS");
   app->add_option("--fps", c.fps, "Frames per second of game time")->check(CLI::Range(1, 1000));
   app->add_option("--content", c.content, "Folder of the scene content")->capture_default_str();
+  // The game opens only web addresses; anything else is refused here rather
+  // than silently when the player taps the button.
+  const CLI::Validator web(
+      [](std::string& s) -> std::string {
+        return s.starts_with("https://") || s.starts_with("http://")
+                   ? ""
+                   : "takes an http:// or https:// address";
+      },
+      "URL");
+  app->add_option("--store-page-prefix", c.storePagePrefix,
+                  "Address of the app's store page, without the app id that follows it")
+      ->check(web);
+  app->add_option("--developer-page", c.developerPage, "Address of the maker's developer page")
+      ->check(web);
+  app->add_option("--privacy-page", c.privacyPage, "Address of the privacy policy")->check(web);
 }
 
 volatile std::sig_atomic_t gQuit = 0;

@@ -1,0 +1,137 @@
+// The scene renderer's software compositor: pictures in premultiplied ARGB,
+// laid onto one 32-bit frame in tight integer loops. A frame is a list of
+// fills, plain copies and resampled (turned, scaled, mirrored or tinted)
+// pictures in drawing order, drawn in horizontal bands shared out to a few
+// threads; every band draws every operation clipped to its rows, so the frame
+// comes out the same however it is split.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/compositor_pool.h"
+#include "platform/math.h"
+
+namespace bride {
+
+// A picture in premultiplied ARGB (0xAARRGGBB in each word), with where each
+// row has ink, so drawing skips its clear margins and copies its solid middle.
+struct Pixmap {
+  struct Row {
+    int x0 = 0, x1 = 0;  // pixels with some alpha are within [x0, x1)
+    int o0 = 0, o1 = 0;  // the longest run of fully opaque pixels
+  };
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> px;
+  std::vector<Row> rows;
+
+  // A clear picture, its rows still to be scanned.
+  void reset(int width, int height);
+  std::uint32_t* row(int y) { return px.data() + static_cast<std::size_t>(y) * w; }
+  const std::uint32_t* row(int y) const { return px.data() + static_cast<std::size_t>(y) * w; }
+  // Finds the ink of rows [y0, y1) (after their pixels are written).
+  void scanRows(int y0, int y1);
+  void scanRows() { scanRows(0, h); }
+  bool empty() const { return w <= 0 || h <= 0; }
+
+  // From a surface of any format with straight alpha (none: opaque).
+  static Pixmap fromSurface(SDL_Surface* surface);
+};
+
+// A colour a picture is multiplied by, per channel.
+struct Tint {
+  std::uint8_t r = 255, g = 255, b = 255;
+  bool white() const { return r == 255 && g == 255 && b == 255; }
+};
+
+// How a picture lands on the target pixel grid: the rectangle of target
+// pixels it may cover and, for each of them, where in the picture it samples.
+// Made by warpFor from the corner of the picture's top left texel and the
+// target pixels one texel steps along its width and height.
+struct Warp {
+  int x = 0, y = 0, w = 0, h = 0;        // covered target pixels, top left and size
+  float minX = 0, minY = 0;              // the rectangle's corner from the picture's corner
+  float ia = 1, ib = 0, ic = 0, id = 1;  // target pixels to texels
+  int samples = 1;                       // per axis, for a picture shrunk
+  int partW = 0, partH = 0;              // the texels used: [0, partW) x [0, partH)
+  bool direct = false;                   // texel for pixel (upright, at its size), perhaps mirrored
+  bool flipX = false, flipY = false;
+  bool valid() const { return w > 0 && h > 0; }
+};
+
+// `corner` is where the top left corner of the picture lands, in target pixels;
+// (a, b) the target pixels one texel steps along its width, (c, d) along its
+// height; only the part [0, crop] of its width is drawn. An upright picture
+// is snapped to whole pixels. Invalid (nothing to draw) when the picture is
+// squashed flat or absurdly far out.
+Warp warpFor(int srcW, int srcH, float crop, Vec3 corner, float a, float b, float c, float d);
+
+// The premultiplied colour of pixel (x, y) of the warp's rectangle.
+std::uint32_t samplePixel(const Pixmap& src, const Warp& warp, Tint tint, int x, int y);
+
+// Fills `out` (already sized warp.w x warp.h) rows [y0, y1) with the picture
+// as the warp lays it out: a copy drawn later as a plain blit looks exactly as
+// the warp drawn directly.
+void resampleRows(const Pixmap& src, const Warp& warp, Tint tint, Pixmap& out, int y0, int y1);
+
+class Compositor {
+ public:
+  Compositor();
+
+  // Starts a frame of width x height pixels cleared to `background`.
+  void begin(int width, int height, SDL_Color background);
+  int width() const { return w_; }
+  int height() const { return h_; }
+  const std::uint32_t* pixels() const { return frame_.data(); }
+
+  // Queued in drawing order until run(). Coordinates are frame pixels; anything
+  // outside the frame is clipped. Images must live until run() returns.
+  void fill(int x0, int y0, int x1, int y1, SDL_Color color);  // straight alpha
+  // The columns [0, cols) of `image` with its top left at (x, y), at `alpha`.
+  void blit(const Pixmap& image, int x, int y, int cols, std::uint8_t alpha);
+  void warp(const Pixmap& image, const Warp& warp, Tint tint, std::uint8_t alpha);
+  // Where finished rows of the frame are copied to: the frame's rows
+  // [y0, y1), row y0 at `pixels`, rows `pitch` bytes apart.
+  struct Output {
+    void* pixels = nullptr;
+    int pitch = 0;
+    int y0 = 0, y1 = 0;
+  };
+  // Draws what was queued, band by band on the pool, and empties the queue.
+  // Each band is copied to `out` (if given) as soon as it is drawn, while its
+  // pixels are still at hand.
+  void run(const Output* out = nullptr);
+
+  // Runs task(i) for i in [0, count) on the pool (for work other than bands).
+  void parallel(int count, const std::function<void(int)>& task) { pool_.run(count, task); }
+
+  // Rows per band, and the threads besides the caller; frames smaller than
+  // kSerialPixels are drawn on the calling thread alone.
+  void setBands(int rows, int helpers);
+  static constexpr int kSerialPixels = 256 * 256;
+
+ private:
+  struct Op {
+    enum class Kind : std::uint8_t { Fill, Blit, Warp } kind;
+    std::uint8_t alpha = 255;
+    int x0, y0, x1, y1;  // covered frame pixels, clipped
+    std::uint32_t color = 0;
+    const Pixmap* image = nullptr;
+    int x = 0, y = 0;  // the image's top left
+    Warp warp;
+    Tint tint;
+  };
+  void drawBand(int y0, int y1, const Output* out);
+
+  int w_ = 0, h_ = 0;
+  std::vector<std::uint32_t> frame_;
+  std::vector<Op> ops_;
+  int bandRows_;
+  long long minPooledPixels_ = kSerialPixels;
+  WorkerPool pool_;
+};
+
+}  // namespace bride

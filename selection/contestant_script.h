@@ -1,0 +1,42 @@
+// The contestant screen: the gem counter, the avatar popup with the player's
+// name, the opponent icon draw and the versus panel that starts the intro into
+// the theme.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/controller.h"
+
+namespace bride {
+
+class Selection_Script : public Controller {
+ public:
+  ObjRef VSScene_Object;  // child 1 the player's side, child 2 the opponent's
+  ObjRef AvatarObject;    // the avatar popup; child 0 shows once an avatar is picked
+  ObjRef GemsBar;         // child 0 the gem icon, child 1 the total
+  ObjRef ArrowCross;
+  ObjRef Arrow_DummyIn;
+  ObjRef InputName_Field;                    // where the player types a display name
+  std::vector<std::string> RandomChar_Name;  // the opponent names (17)
+
+  void start() override;
+  void SelectAvatar_fun();
+  void AvatarClose_Btn();
+  void RandomChar_fun();
+  void sbtn();
+  // Keeps what the player typed as the display name.
+  void InputName_fun();
+
+ private:
+  Routine Opening();
+  Routine RandomChar_Wait();
+  Routine VSScene_StartBtn();
+};
+
+// The avatar sprite for a stored name; empty (a blank picture) when there is none.
+std::string avatarSprite(const Controller& c, const std::string& name);
+
+void registerContestantScript(ControllerRegistry& reg);
+
+}  // namespace bride

@@ -1,0 +1,65 @@
+#include "shell/main_menu.h"
+
+#include "platform/animation.h"
+#include "platform/tweening.h"
+#include "shell/game_manager.h"
+
+namespace bride {
+
+void MainMenu::start() {
+  startRoutine("Opening", Opening());
+}
+
+Routine MainMenu::Opening() {
+  engine().ads().showTopBanner();  // never hidden: it stays for the whole menu
+  engine().input().multiTouch = false;
+  GameManager::Instance().Scene_Name = "MainMenu";
+  co_await wait(0.1);
+  ModelAnimation->need<Animator>().setEnabled(true);
+  co_await wait(1);
+  scaleTo(find("Play"), Vec3{1, 1, 0}, 0.2f, {.ease = Ease::OutBack});
+  co_await wait(0.2);
+  find("Play").child(0).need<SpriteRenderer>().setEnabled(true);
+  co_await wait(0.5);
+}
+
+void MainMenu::Play_Btn() {
+  startRoutine("Play_Btn", PlayWait());
+}
+
+Routine MainMenu::PlayWait() {
+  co_await wait(0.2);
+  PlayBtn->need<Button>().setEnabled(false);
+  GameManager& record = GameManager::Instance();
+  record.Scene_Name = "Selection";
+  record.showAd = false;
+  engine().loadScene("Loading");
+}
+
+void MainMenu::openLink(const std::string& url) {
+  find("Button_Sound").need<AudioSource>().play();
+  engine().device().openUrl(url);
+}
+
+void MainMenu::Rateus() {
+  openLink(engine().device().storePage());
+}
+void MainMenu::MoreGames() {
+  openLink(engine().device().developerPage);
+}
+void MainMenu::privacy() {
+  openLink(engine().device().privacyPolicy);
+}
+
+void registerMainMenu(ControllerRegistry& reg) {
+  reg.add<MainMenu>("MainMenu")
+      .field("ModelAnimation", &MainMenu::ModelAnimation)
+      .field("PlayBtn", &MainMenu::PlayBtn)
+      .field("ShineParticles", &MainMenu::ShineParticles)
+      .handler("Play_Btn", &MainMenu::Play_Btn)
+      .handler("Rateus", &MainMenu::Rateus)
+      .handler("MoreGames", &MainMenu::MoreGames)
+      .handler("privacy", &MainMenu::privacy);
+}
+
+}  // namespace bride

@@ -1,0 +1,35 @@
+// The outside links given on the command line: only web addresses are taken,
+// so a mistyped one is caught at the start instead of being refused silently
+// when the player taps its button.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+TEST(MenuLinkOptions, ANonWebAddressIsABadCommandLineNamingItsOption) {
+  for (const char* option : {"--store-page-prefix", "--developer-page", "--privacy-page"}) {
+    SCOPED_TRACE(option);
+    for (const char* cmd : {"run", "play"}) {
+      std::string line = std::string(BRIDE_EXE) + " " + cmd + " " + option +
+                         " mailto:someone@example.org" +
+                         (std::string(cmd) == "run" ? " /dev/null" : " --seconds 0.1") + " 2>&1";
+      std::string out;
+      FILE* p = popen(line.c_str(), "r");
+      ASSERT_NE(p, nullptr);
+      std::array<char, 4096> buf{};
+      for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+      int st = pclose(p);
+      ASSERT_TRUE(WIFEXITED(st)) << out;
+      EXPECT_EQ(WEXITSTATUS(st), 2) << cmd << ": " << out;
+      EXPECT_NE(out.find(std::string(option) + ": takes an http:// or https:// address"),
+                std::string::npos)
+          << out;
+    }
+  }
+}
+
+}  // namespace

@@ -8,8 +8,12 @@
 
 namespace bride {
 
-void Velmora_Random::Ok_MPfun() { startRoutine("Ok_MPWait", Ok_MPWait()); }
-void Velmora_Random::Cross_SPfun() { startRoutine("Cross_SPWait", Cross_SPWait()); }
+void Velmora_Random::Ok_MPfun() {
+  startRoutine("Ok_MPWait", Ok_MPWait());
+}
+void Velmora_Random::Cross_SPfun() {
+  startRoutine("Cross_SPWait", Cross_SPWait());
+}
 
 Routine Velmora_Random::Ok_MPWait() {
   scaleTo(*MessagePanel, Vec3{0, 0, 0}, 0.4f, {.ease = Ease::Linear});

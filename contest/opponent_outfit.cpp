@@ -30,28 +30,28 @@ using D = Velmora_Dressup;
 
 constexpr std::size_t kDressLayer = 0, kTopLayer = 3, kBottomLayer = 4;
 
-const LayerPick kDress{"RDress_Weddingfun", 0, &D::Dress_Sprites, "Dress_Sprites",
-                       "WeddingDress",      true, true};
+const LayerPick kDress{
+    "RDress_Weddingfun", 0, &D::Dress_Sprites, "Dress_Sprites", "WeddingDress", true, true};
 const LayerPick kHair{"RHair_fun", 1, &D::Hair_Sprite, "Hair_Sprite", "Hair", false, false};
 const LayerPick kShoes{"RShoes_fun", 2, &D::Shoes_Sprite, "Shoes_Sprite", "Shoes", true, false};
 const LayerPick kTop{"RShirts_fun", 3, &D::Top_Sprite, "Top_Sprite", "Shirts", true, true};
-const LayerPick kBottom{"RBottoms_fun", 4,    &D::Bottom_Sprite, "Bottom_Sprite",
-                        "Bottoms",      true, true};
+const LayerPick kBottom{"RBottoms_fun", 4,   &D::Bottom_Sprite, "Bottom_Sprite", "Bottoms",
+                        true,           true};
 const LayerPick kBag{"RBag_fun", 5, &D::Bags_Sprite, "Bags_Sprite", "Bag", true, false};
-const LayerPick kNecklace{"RNecklace_fun", 6,    &D::Necklace_Sprite, "Necklace_Sprite",
-                          "Necklace",      true, false};
-const LayerPick kEarring{"REarring_fun", 7,    &D::Earings_Sprite, "Earings_Sprite",
-                         "Earring",      true, false};
-const LayerPick kBracelet{"RMangalsutar_fun", 8,    &D::Mangalsutar_Sprite, "Mangalsutar_Sprite",
-                          "Bracelet",         true, false};
+const LayerPick kNecklace{
+    "RNecklace_fun", 6, &D::Necklace_Sprite, "Necklace_Sprite", "Necklace", true, false};
+const LayerPick kEarring{"REarring_fun", 7,    &D::Earings_Sprite, "Earings_Sprite", "Earring",
+                         true,           false};
+const LayerPick kBracelet{
+    "RMangalsutar_fun", 8, &D::Mangalsutar_Sprite, "Mangalsutar_Sprite", "Bracelet", true, false};
 const LayerPick kBindi{"RBindi_fun", 9, &D::Bindi_Sprite, "Bindi_Sprite", "Veil", true, false};
 const LayerPick kLense{"RLense_fun", 14, &D::Eyes_Sprite, "Eyes_Sprite", "Lense", false, false};
-const LayerPick kLipstick{"RLipstick_fun", 16,    &D::Lips_Sprite, "Lips_Sprite",
-                          "Lipstick",      false, false};
-const LayerPick kHeadNecklace{"Rheadnecklace_fun", 17,   &D::Mathapati_Sprite, "Mathapati_Sprite",
-                              "headnecklace",      true, false};
-const LayerPick kNoseRing{"Rnosering_fun", 18,   &D::NoseRing_Sprite, "NoseRing_Sprite",
-                          "nosering",      true, false};
+const LayerPick kLipstick{"RLipstick_fun", 16,   &D::Lips_Sprite, "Lips_Sprite", "Lipstick",
+                          false,           false};
+const LayerPick kHeadNecklace{
+    "Rheadnecklace_fun", 17, &D::Mathapati_Sprite, "Mathapati_Sprite", "headnecklace", true, false};
+const LayerPick kNoseRing{
+    "Rnosering_fun", 18, &D::NoseRing_Sprite, "NoseRing_Sprite", "nosering", true, false};
 const LayerPick kCrown{"RCrown", 21, &D::Crown_Sprite, "Crown_Sprite", "Crown", true, true};
 const LayerPick kFlower{"RFlower", 22, &D::Flower_Sprite, "Flower_Sprite", "Flower", true, true};
 
@@ -75,8 +75,7 @@ const std::array<ThemeDress, 7> kThemes{{
     {"topmodel", {&R::RDress_Weddingfun, &R::REarring_fun, &R::RNecklace_fun, &R::RBindi_fun}},
     {"indianfashion",
      {&R::RDress_Weddingfun, &R::REarring_fun, &R::RNecklace_fun, &R::BindiHeadNecklace_fun}},
-    {"indianwedding",
-     {&R::RDress_Weddingfun, &R::NecklaceEaring_fun, &R::BindiHeadNecklace_fun}},
+    {"indianwedding", {&R::RDress_Weddingfun, &R::NecklaceEaring_fun, &R::BindiHeadNecklace_fun}},
 }};
 
 // Every theme, and none, ends with these.
@@ -96,10 +95,8 @@ struct ComboPick {
 
 namespace {
 
-const ComboPick kCrownFlower{"ValueNo2",
-                             {{{&R::RCrown, nullptr},
-                               {&R::RFlower, nullptr},
-                               {&R::RCrown, &R::RBindi_fun}}}};
+const ComboPick kCrownFlower{
+    "ValueNo2", {{{&R::RCrown, nullptr}, {&R::RFlower, nullptr}, {&R::RCrown, &R::RBindi_fun}}}};
 const ComboPick kNecklaceEaring{"ValueNo2",
                                 {{{&R::RMangalsutar_fun, nullptr},
                                   {&R::RNecklace_fun, nullptr},
@@ -164,23 +161,57 @@ void Velmora_Random::RShirts_fun() {
   if (!pickLayer(kTop)) return;
   layerSprite(*RandomChar, kDressLayer).setEnabled(false);
 }
-void Velmora_Random::RHair_fun() { pickLayer(kHair); }
-void Velmora_Random::RShoes_fun() { pickLayer(kShoes); }
-void Velmora_Random::RBottoms_fun() { pickLayer(kBottom); }
-void Velmora_Random::RBag_fun() { pickLayer(kBag); }
-void Velmora_Random::RNecklace_fun() { pickLayer(kNecklace); }
-void Velmora_Random::REarring_fun() { pickLayer(kEarring); }
-void Velmora_Random::RMangalsutar_fun() { pickLayer(kBracelet); }
-void Velmora_Random::RBindi_fun() { pickLayer(kBindi); }
-void Velmora_Random::RLense_fun() { pickLayer(kLense); }
-void Velmora_Random::RLipstick_fun() { pickLayer(kLipstick); }
-void Velmora_Random::Rheadnecklace_fun() { pickLayer(kHeadNecklace); }
-void Velmora_Random::Rnosering_fun() { pickLayer(kNoseRing); }
-void Velmora_Random::RCrown() { pickLayer(kCrown); }
-void Velmora_Random::RFlower() { pickLayer(kFlower); }
+void Velmora_Random::RHair_fun() {
+  pickLayer(kHair);
+}
+void Velmora_Random::RShoes_fun() {
+  pickLayer(kShoes);
+}
+void Velmora_Random::RBottoms_fun() {
+  pickLayer(kBottom);
+}
+void Velmora_Random::RBag_fun() {
+  pickLayer(kBag);
+}
+void Velmora_Random::RNecklace_fun() {
+  pickLayer(kNecklace);
+}
+void Velmora_Random::REarring_fun() {
+  pickLayer(kEarring);
+}
+void Velmora_Random::RMangalsutar_fun() {
+  pickLayer(kBracelet);
+}
+void Velmora_Random::RBindi_fun() {
+  pickLayer(kBindi);
+}
+void Velmora_Random::RLense_fun() {
+  pickLayer(kLense);
+}
+void Velmora_Random::RLipstick_fun() {
+  pickLayer(kLipstick);
+}
+void Velmora_Random::Rheadnecklace_fun() {
+  pickLayer(kHeadNecklace);
+}
+void Velmora_Random::Rnosering_fun() {
+  pickLayer(kNoseRing);
+}
+void Velmora_Random::RCrown() {
+  pickLayer(kCrown);
+}
+void Velmora_Random::RFlower() {
+  pickLayer(kFlower);
+}
 
-void Velmora_Random::CrownFlower_fun() { pickCombination(kCrownFlower); }
-void Velmora_Random::NecklaceEaring_fun() { pickCombination(kNecklaceEaring); }
-void Velmora_Random::BindiHeadNecklace_fun() { pickCombination(kBindiHeadNecklace); }
+void Velmora_Random::CrownFlower_fun() {
+  pickCombination(kCrownFlower);
+}
+void Velmora_Random::NecklaceEaring_fun() {
+  pickCombination(kNecklaceEaring);
+}
+void Velmora_Random::BindiHeadNecklace_fun() {
+  pickCombination(kBindiHeadNecklace);
+}
 
 }  // namespace bride

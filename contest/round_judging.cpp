@@ -134,8 +134,12 @@ Routine Velmora_Random::roundOpening(const RoundDef& r, bool fromStage) {
   (this->*r.scoreDraw)();
 }
 
-Routine Velmora_Random::MakeUpScoring_fun() { return roundOpening(kMakeUpRound, false); }
-Routine Velmora_Random::JewelleryScoring_fun() { return roundOpening(kJewelleryRound, false); }
+Routine Velmora_Random::MakeUpScoring_fun() {
+  return roundOpening(kMakeUpRound, false);
+}
+Routine Velmora_Random::JewelleryScoring_fun() {
+  return roundOpening(kJewelleryRound, false);
+}
 
 void Velmora_Random::drawScores(const RoundDef& r) {
   PrefStore& prefs = engine().prefs();
@@ -161,8 +165,14 @@ void Velmora_Random::drawScores(const RoundDef& r) {
   startRoutine(r.winnerName, (this->*r.winner)());
 }
 
-void Velmora_Random::DressUp_Score() { drawScores(kDressUpRound); }
-void Velmora_Random::MakeUp_Score() { drawScores(kMakeUpRound); }
-void Velmora_Random::Jewellery_Score() { drawScores(kJewelleryRound); }
+void Velmora_Random::DressUp_Score() {
+  drawScores(kDressUpRound);
+}
+void Velmora_Random::MakeUp_Score() {
+  drawScores(kMakeUpRound);
+}
+void Velmora_Random::Jewellery_Score() {
+  drawScores(kJewelleryRound);
+}
 
 }  // namespace bride

@@ -26,7 +26,7 @@ struct RoundDef {
   void (Velmora_Random::*scoreDraw)();
   std::string_view winnerName;
   Routine (Velmora_Random::*winner)();
-  std::string_view nextName;           // empty after the last round
+  std::string_view nextName;          // empty after the last round
   Routine (Velmora_Random::*next)();  // the next round's opening; null after the last
 };
 
@@ -41,6 +41,8 @@ inline constexpr Vec3 kStarMove1Start{-3.8f, -3.22f, 0};
 inline constexpr Vec3 kStarMove2Start{3.2f, 1, 0};
 
 // Switches an object's sprite on or off; a missing renderer is a content fault.
-inline void showSprite(GameObject& obj, bool on) { obj.need<SpriteRenderer>().setEnabled(on); }
+inline void showSprite(GameObject& obj, bool on) {
+  obj.need<SpriteRenderer>().setEnabled(on);
+}
 
 }  // namespace bride

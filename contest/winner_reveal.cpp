@@ -153,9 +153,15 @@ Routine Velmora_Random::roundWinner(const RoundDef& r) {
   startRoutine("Progress_Score", Progress_Score());
 }
 
-Routine Velmora_Random::DressUp_Winner() { return roundWinner(kDressUpRound); }
-Routine Velmora_Random::MakeUp_Winner() { return roundWinner(kMakeUpRound); }
-Routine Velmora_Random::Jewellery_Winner() { return roundWinner(kJewelleryRound); }
+Routine Velmora_Random::DressUp_Winner() {
+  return roundWinner(kDressUpRound);
+}
+Routine Velmora_Random::MakeUp_Winner() {
+  return roundWinner(kMakeUpRound);
+}
+Routine Velmora_Random::Jewellery_Winner() {
+  return roundWinner(kJewelleryRound);
+}
 
 Routine Velmora_Random::Progress_Score() {
   co_await wait(0.3);

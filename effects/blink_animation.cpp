@@ -5,9 +5,13 @@
 
 namespace bride {
 
-void BlinkAnimation::start() { startRoutine("waitforAnim", waitforAnim()); }
+void BlinkAnimation::start() {
+  startRoutine("waitforAnim", waitforAnim());
+}
 
-void BlinkAnimation::statCardAnimation() { startRoutine("waitforAnim", waitforAnim()); }
+void BlinkAnimation::statCardAnimation() {
+  startRoutine("waitforAnim", waitforAnim());
+}
 
 void BlinkAnimation::repeatAnimation(std::string name) {
   startRoutine("repeatAnimation2", repeatAnimation2(std::move(name)));

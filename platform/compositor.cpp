@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
-#include <cstdlib>
 
 #include "platform/sprite_art.h"
 
@@ -222,11 +221,9 @@ void resampleRows(const Pixmap& src, const Warp& warp, Tint tint, Pixmap& out, i
   out.scanRows(y0, y1);
 }
 
-Compositor::Compositor() : bandRows_(32) {
+Compositor::Compositor() : bandRows_(16) {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   pool_.setHelpers(std::clamp(cores - 1, 0, 7));
-  if (getenv("TH")) pool_.setHelpers(atoi(getenv("TH")));
-  if (getenv("BR")) bandRows_ = atoi(getenv("BR"));
 }
 
 void Compositor::setBands(int rows, int helpers) {

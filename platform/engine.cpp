@@ -341,8 +341,12 @@ GameObject* Engine::hitTest(Vec3 world) const {
     ++seq;
     Vec3 size;
     if (touchBox(*o, size)) {
-      Vec3 local = o->worldMatrix().inverse().apply(world);
-      if (std::abs(local.x) <= size.x / 2 && std::abs(local.y) <= size.y / 2) {
+      const Affine2 m = o->worldMatrix();
+      // Shrunk to nothing (a closed popup at scale 0) it covers no point; its
+      // inverse would otherwise stand in as the identity and take taps.
+      const bool flat = m.a * m.d - m.b * m.c == 0;
+      Vec3 local = m.inverse().apply(world);
+      if (!flat && std::abs(local.x) <= size.x / 2 && std::abs(local.y) <= size.y / 2) {
         Hit h{drawOrder(*o), seq};
         // Higher order wins; on a tie the later object in tree order (drawn on top).
         if (!best || h.order > bestHit.order || (h.order == bestHit.order && h.seq > bestHit.seq)) {

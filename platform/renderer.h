@@ -1,7 +1,9 @@
 // Drawing a scene: every shown sprite, image, label and particle effect in
 // sorting order with its world transform, and the simulated ads as labelled
 // placeholders. The window and headless screenshots share this code, so a
-// screenshot is laid out exactly as the window shows it.
+// screenshot is laid out exactly as the window shows it. The pixels are made
+// by the game's own compositor (platform/compositor.h) on a few threads and
+// reach SDL's renderer as one texture a frame.
 #pragma once
 
 #include <SDL.h>
@@ -34,8 +36,9 @@ AdPlaceholders adPlaceholders(Engine& engine);
 
 class SceneRenderer {
  public:
-  // Sprites are drawn from the content's descriptors into textures of
-  // `renderer`, made on first use and kept.
+  // Sprites are painted from the content's descriptors on first use and kept,
+  // with copies ready at the sizes and turns they are shown at; each frame
+  // goes to `renderer` as one streaming texture.
   explicit SceneRenderer(SDL_Renderer* renderer);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
@@ -49,7 +52,8 @@ class SceneRenderer {
   // Seconds left on a showing rewarded video, as the window counts them in
   // real time; negative shows no number.
   void setVideoCountdown(double seconds) { videoSeconds_ = seconds; }
-  // Lines of text in a dark box at the top left of the last drawn area.
+  // Lines of text in a dark box at the top left of the last drawn area, over
+  // the frame draw() made.
   void drawOverlay(const std::string& text);
 
  private:

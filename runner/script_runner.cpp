@@ -282,6 +282,9 @@ void ScriptRunner::exec(const std::vector<Token>& tok) {
     need(3, "shift clock MINUTES");
     if (tok[1].text != "clock") throw Failure{"usage: shift clock MINUTES"};
     engine_.device().shiftClock(number(tok[2], "the minutes"));
+  } else if (cmd == "ads" && tok.size() == 2 && tok[1].text == "close") {
+    // The player's close button on a full-screen interstitial.
+    engine_.ads().closeInterstitial();
   } else if (cmd == "ads") {
     need(3, "ads video available|unavailable|watched|skipped");
     if (tok[1].text != "video")

@@ -6,7 +6,9 @@
 namespace bride {
 namespace {
 
-void playOn(const ObjRef& holder) { holder->need<AudioSource>().play(); }
+void playOn(const ObjRef& holder) {
+  holder->need<AudioSource>().play();
+}
 
 }  // namespace
 
@@ -15,7 +17,9 @@ void LoadingTitle::BarStart_Btn() {
   for (int i = 1; i <= 8; ++i) engine().playAnimation("Star" + std::to_string(i) + "_ID");
 }
 
-void LoadingTitle::Curtainfun() { startRoutine("Curtainfun", Curtain()); }
+void LoadingTitle::Curtainfun() {
+  startRoutine("Curtainfun", Curtain());
+}
 
 Routine LoadingTitle::Curtain() {
   LoadingObject->setActive(true);
@@ -37,11 +41,21 @@ Routine LoadingTitle::SceneChange() {
   engine().loadScene("SelectionScreen");
 }
 
-void LoadingTitle::LogoSound_fun() { playOn(LogoSound); }
-void LoadingTitle::BrushesSound_fun() { playOn(BrushesSound); }
-void LoadingTitle::HeartSound() { playOn(HeartS); }
-void LoadingTitle::SwishSound() { playOn(SwishS); }
-void LoadingTitle::LastObjSound() { playOn(LastObjS); }
+void LoadingTitle::LogoSound_fun() {
+  playOn(LogoSound);
+}
+void LoadingTitle::BrushesSound_fun() {
+  playOn(BrushesSound);
+}
+void LoadingTitle::HeartSound() {
+  playOn(HeartS);
+}
+void LoadingTitle::SwishSound() {
+  playOn(SwishS);
+}
+void LoadingTitle::LastObjSound() {
+  playOn(LastObjS);
+}
 
 void LoadingTitle::BrushesFun2() {
   for (const char* id : {"Lipstick_ID", "Brush2_ID", "brush1_ID", "Pencile_ID", "PolishBrush_ID"})

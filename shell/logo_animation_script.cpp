@@ -5,7 +5,9 @@
 
 namespace bride {
 
-void LogoAniamtion_Script::Wait_LogoAnimation() { startRoutine("Wait_LogoAnimation", Hold()); }
+void LogoAniamtion_Script::Wait_LogoAnimation() {
+  startRoutine("Wait_LogoAnimation", Hold());
+}
 
 Routine LogoAniamtion_Script::Hold() {
   Theme_Name->need<Animator>().setEnabled(false);

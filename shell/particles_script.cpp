@@ -5,9 +5,13 @@
 
 namespace bride {
 
-void ParticlesScript::VS_fun() { find("StarParticles").need<ParticleEffect>().play(); }
+void ParticlesScript::VS_fun() {
+  find("StarParticles").need<ParticleEffect>().play();
+}
 
-void ParticlesScript::LogoAnimation() { startRoutine("LogoAnimation", LogoAnimation_Wait()); }
+void ParticlesScript::LogoAnimation() {
+  startRoutine("LogoAnimation", LogoAnimation_Wait());
+}
 
 Routine ParticlesScript::LogoAnimation_Wait() {
   scaleTo(find("vs"), Vec3{1.5f, 1.5f, 0}, 0.3f, {.ease = Ease::OutBack});

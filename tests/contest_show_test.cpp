@@ -62,8 +62,8 @@ class ContestShow : public ::testing::Test {
 
   // A new engine with an empty store, as on a fresh install.
   void fresh(std::uint64_t seed) {
-    engine = std::make_unique<Engine>(EngineConfig{fixturePath("contest"), seed, 1080, 1920},
-                                      nullptr);
+    engine =
+        std::make_unique<Engine>(EngineConfig{fixturePath("contest"), seed, 1080, 1920}, nullptr);
     registerGameControllers(engine->controllers());
     GameManager& gm = GameManager::Instance();
     gm.DressWear = "Dress/1";
@@ -380,14 +380,18 @@ TEST_F(ContestShow, ShortCataloguesNeverHang) {
     std::vector<std::string> catalogue;
     const char* key;
     std::size_t child;
-    int stored;         // before the pick
-    bool picked;        // false: the layer is left as it was
+    int stored;   // before the pick
+    bool picked;  // false: the layer is left as it was
   };
   const Case cases[] = {
-      {"RNecklace_fun", &Velmora_Dressup::Necklace_Sprite, {"Necklace/0", "Necklace/2"},
-       "Necklace", 6, 1, true},  // the only candidate repeats: taken
-      {"RNecklace_fun", &Velmora_Dressup::Necklace_Sprite, {"Necklace/0"}, "Necklace", 6, 1,
-       false},
+      {"RNecklace_fun",
+       &Velmora_Dressup::Necklace_Sprite,
+       {"Necklace/0", "Necklace/2"},
+       "Necklace",
+       6,
+       1,
+       true},  // the only candidate repeats: taken
+      {"RNecklace_fun", &Velmora_Dressup::Necklace_Sprite, {"Necklace/0"}, "Necklace", 6, 1, false},
       {"RDress_Weddingfun", &Velmora_Dressup::Dress_Sprites, {}, "WeddingDress", 0, 2, false},
   };
   for (const Case& c : cases) {
@@ -420,7 +424,7 @@ TEST_F(ContestShow, ManyGamesInARow) {
   std::map<std::string, int> last;  // stored values before this game
   int bins[13] = {};                // accepted pairs among the 13 allowed ones
   int samples = 0;
-  std::map<int, int> outcomes;      // 1 player, -1 opponent, 0 tie
+  std::map<int, int> outcomes;  // 1 player, -1 opponent, 0 tie
   for (int game = 0; game < kGames; ++game) {
     SCOPED_TRACE("game " + std::to_string(game));
     const char* theme = game % 2 ? "indianwedding" : "royalprincess";
@@ -543,6 +547,60 @@ TEST_F(ContestShow, ManyGamesInARow) {
   for (int n : bins) chi += (n - expected) * (n - expected) / expected;
   EXPECT_GT(samples, 2500);
   EXPECT_LT(chi, 38) << testing::PrintToString(bins);
+}
+
+// The real theme scenes: each one's opponent is dressed from catalogues long
+// enough to avoid the last pick, and its show runs to Next and out through
+// "Loading" without a content fault.
+TEST(ContestThemeScenes, EveryThemeSceneRunsItsContest) {
+  const std::pair<const char*, const char*> themes[] = {
+      {"IndianWedding", "indianwedding"},      {"IndianFashionWedding", "indianfashion"},
+      {"TopModelDressup", "topmodel"},         {"MuslimGirl", "muslimgirl"},
+      {"SuperStylistFashion", "superstylist"}, {"SouthIndian", "southindian"},
+      {"RoyalPrincessGirl", "royalprincess"},
+  };
+  for (auto [scene, theme] : themes) {
+    SCOPED_TRACE(scene);
+    Engine engine(EngineConfig{BRIDE_CONTENT_DIR, 3, 1080, 1920}, nullptr);
+    registerGameControllers(engine.controllers());
+    auto errors = [&] {
+      Strings out;
+      for (std::string& l : engine.log().take())
+        if (l.starts_with("error:")) out.push_back(std::move(l));
+      return out;
+    };
+    GameManager::Instance().ThemeName = theme;
+    GameManager::Instance().DressWear = "Dress_1";
+    ASSERT_TRUE(engine.openFirst(scene)) << testing::PrintToString(engine.log().take());
+    engine.frame(0);
+    auto run = [&](double seconds) {
+      for (long n = std::lround(seconds * 100); n > 0; --n) engine.frame(0.01);
+    };
+    run(2);
+    ASSERT_EQ(engine.press(*engine.findAny("Submit_Button")), std::nullopt);
+    run(4.6);
+    auto* d = engine.findController<Velmora_Dressup>();
+    auto* c = engine.findController<Velmora_Random>();
+    ASSERT_TRUE(d && c);
+    int dressed = 0;
+    for (const Layer& l : kLayers) {
+      if (!engine.prefs().has(l.key)) continue;
+      ++dressed;
+      const auto& sprites = d->*l.sprites;
+      EXPECT_GE(sprites.size(), 3u) << l.key << ": too few to avoid the last pick";
+      EXPECT_EQ(c->RandomChar->child(l.child).need<SpriteRenderer>().sprite,
+                sprites[static_cast<std::size_t>(engine.prefs().getInt(l.key))])
+          << l.key;
+    }
+    EXPECT_GE(dressed, 8);
+    run(kShowLength - 4.6);
+    EXPECT_TRUE(c->NextBtn->activeSelf());
+    EXPECT_EQ(engine.prefs().getInt("GemsTotal"), c->GemsNo);
+    EXPECT_EQ(errors(), Strings{});
+    ASSERT_EQ(engine.press(*c->NextBtn), std::nullopt);
+    engine.frame(0.01);
+    EXPECT_EQ(engine.sceneName(), "Loading");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -139,6 +140,66 @@ INSTANTIATE_TEST_SUITE_P(
         Probe{"Shapes", "turned over, its filled half is on the right", 140, 300, kRed},
         Probe{"Shapes", "and its empty half on the left", 60, 300, kBack}),
     [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(RenderTest, CopiesMadeOnLaterFramesDrawTheSameFrameAsTheFirst) {
+  // The first frame draws every sprite and label from its painted pixels; by
+  // the third, the turned, mirrored, cropped, tinted and scaled ones are drawn
+  // from copies made ready for how they are shown.
+  for (const char* name : {"Placement", "Shapes", "Layers", "Label"}) {
+    open(name);
+    Frame first = draw();
+    draw();
+    Frame third = draw();
+    int differ = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) differ += near(first.at(x, y), third.at(x, y), 0) ? 0 : 1;
+    EXPECT_EQ(differ, 0) << name;
+  }
+}
+
+TEST_F(RenderTest, AFadeReachesASpriteDrawnFromItsReadyCopy) {
+  open("Layers");
+  // The tinted sprite is drawn from a copy with its colour in it by now.
+  for (int i = 0; i < 3; ++i) draw();
+  SpriteRenderer* tinted = engine.findActive("Tinted")->get<SpriteRenderer>();
+  for (float a : {0.25f, 0.75f, 1.f}) {
+    tinted->color.a = a;
+    const auto white = static_cast<Uint8>(std::lround(255 * (1 - a)));
+    const SDL_Color got = draw().at(160, 280);
+    EXPECT_TRUE(near(got, {white, 255, white, 255})) << "alpha " << a << ": " << str(got);
+  }
+}
+
+TEST_F(RenderTest, AFrameGoesIntoItsAreaOnlyAndTheOverlayOverIt) {
+  open("Placement");
+  // The window's letterbox: the 200x400 screen at half size, 20 px in, 30 down.
+  const SDL_Rect area{20, 30, 100, 200};
+  auto frame = [&] {
+    SDL_RenderPresent(renderer);
+    Frame f;
+    f.surface.reset(SDL_ConvertSurfaceFormat(target.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    return f;
+  };
+  const SDL_Color black{0, 0, 0, 255};
+  for (int i = 0; i < 3; ++i) {
+    SDL_FillRect(target.get(), nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    scene->draw(engine, &area);
+    Frame f = frame();
+    EXPECT_TRUE(near(f.at(40, 90), kRed)) << "the plain sprite, frame " << i;
+    EXPECT_TRUE(near(f.at(21, 31), kBack)) << "the area's top left";
+    EXPECT_TRUE(near(f.at(119, 229), kBack)) << "its bottom right";
+    for (auto [x, y] : {std::pair{19, 90}, {120, 90}, {60, 29}, {60, 230}, {150, 300}})
+      EXPECT_TRUE(near(f.at(x, y), black, 0)) << "outside the area at " << x << "," << y;
+  }
+  Frame before = frame();
+  scene->drawOverlay("frame 1.0 ms\nobjects drawn 3");
+  Frame after = frame();
+  EXPECT_TRUE(isDark(after.at(29, 39)))
+      << "the box at the area's top left: " << str(after.at(29, 39));
+  EXPECT_FALSE(isDark(before.at(29, 39)));
+  for (auto [x, y] : {std::pair{40, 150}, {110, 220}, {10, 10}, {150, 300}})
+    EXPECT_TRUE(near(after.at(x, y), before.at(x, y), 0)) << "untouched at " << x << "," << y;
+}
 
 TEST_F(RenderTest, CountsWhatItDrewButNotWhatIsHiddenOrOffScreen) {
   open("Placement");

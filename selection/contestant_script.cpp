@@ -10,12 +10,14 @@ namespace {
 
 constexpr int kNameLimit = 16;  // characters of the player's display name
 
-}  // namespace
-
+// The avatar sprite for a stored name; none (a blank picture) when the name
+// has no sprite, an empty one included.
 std::string avatarSprite(const Controller& c, const std::string& name) {
   std::string path = "NewAvatar/" + name;
   return c.engine().content().hasSprite(path) ? path : std::string();
 }
+
+}  // namespace
 
 void Selection_Script::start() {
   startRoutine("Opening", Opening());

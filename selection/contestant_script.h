@@ -34,9 +34,6 @@ class Selection_Script : public Controller {
   Routine VSScene_StartBtn();
 };
 
-// The avatar sprite for a stored name; empty (a blank picture) when there is none.
-std::string avatarSprite(const Controller& c, const std::string& name);
-
 void registerContestantScript(ControllerRegistry& reg);
 
 }  // namespace bride

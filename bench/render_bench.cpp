@@ -1,7 +1,8 @@
 // What drawing a busy screen costs on the CPU (there is no GPU here): a window
-// frame into a software renderer's 1080x1920 target texture, and a headless
-// screenshot with its PNG, against SDL's own blended fill of the same
-// rectangles, which is the least any software drawing of them can cost.
+// frame (the compositor's bands, its texture upload and the copy onto a
+// software renderer's 1080x1920 target texture), and a headless screenshot
+// with its PNG, against SDL's own blended fill of the same rectangles, the
+// least that drawing them through SDL's blitter could cost.
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>

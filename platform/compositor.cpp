@@ -30,15 +30,26 @@ inline std::uint32_t over(std::uint32_t d, std::uint32_t s) {
 
 // The loops below are kept free of branches so the compiler can vectorise
 // them; a clear source pixel leaves the frame as it is by the arithmetic alone.
+// On x86-64 they are also built for AVX2, which multiplies eight 32-bit lanes
+// at once where the baseline has to split them; the loader picks the copy.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define BRIDE_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define BRIDE_PIXEL_LOOP
+#endif
+
+BRIDE_PIXEL_LOOP
 void blendRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
   for (int i = 0; i < n; ++i) d[i] = over(d[i], s[i]);
 }
 
+BRIDE_PIXEL_LOOP
 void blendRowAlpha(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n,
                    std::uint32_t alpha) {
   for (int i = 0; i < n; ++i) d[i] = over(d[i], scale(s[i], alpha));
 }
 
+BRIDE_PIXEL_LOOP
 void blendSolid(std::uint32_t* __restrict d, std::uint32_t c, int n) {
   const std::uint32_t keep = 255 - (c >> 24);
   for (int i = 0; i < n; ++i) d[i] = c + scale(d[i], keep);

@@ -363,16 +363,17 @@ struct SceneRenderer::Impl {
     const Pixmap& img = src.img;
     // The key is made first and the placement from the key, so a copy and
     // the picture drawn directly while the copy is not made yet agree exactly.
-    auto q = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e5f, 1e5f) * 4096)); };
+    auto q = [](float v) {
+      return static_cast<int>(std::lround(std::clamp(v, -1e5f, 1e5f) * 4096));
+    };
     const int cropQ = std::max(1, q(crop));
     const float c = cropQ / 4096.f;
     const float pw = c * img.w, ph = static_cast<float>(img.h);
     const Vec3 e1 = p[1] - p[0], e2 = p[3] - p[0];  // along the picture's width and height
-    const VariantKey key{q(e1.x / pw), q(e1.y / pw), q(e2.x / ph), q(e2.y / ph), cropQ,
-                         (mod.r << 16) | (mod.g << 8) | mod.b};
-    const Warp w =
-        warpFor(img.w, img.h, c, p[0], key[0] / 4096.f, key[1] / 4096.f, key[2] / 4096.f,
-                key[3] / 4096.f);
+    const int rgb = (mod.r << 16) | (mod.g << 8) | mod.b;
+    const VariantKey key{q(e1.x / pw), q(e1.y / pw), q(e2.x / ph), q(e2.y / ph), cropQ, rgb};
+    const Warp w = warpFor(img.w, img.h, c, p[0], key[0] / 4096.f, key[1] / 4096.f, key[2] / 4096.f,
+                           key[3] / 4096.f);
     if (!w.valid()) return false;
     const Tint tint{mod.r, mod.g, mod.b};
     if (w.direct && !w.flipX && !w.flipY && tint.white())
@@ -401,7 +402,8 @@ struct SceneRenderer::Impl {
     y1 = std::clamp(y1, y0, frameH);
     const SDL_Rect rows{0, y0, frameW, y1 - y0};
     Compositor::Output out{nullptr, 0, y0, y1};
-    if (!frameTex || y0 == y1 || SDL_LockTexture(frameTex.get(), &rows, &out.pixels, &out.pitch) != 0) {
+    if (!frameTex || y0 == y1 ||
+        SDL_LockTexture(frameTex.get(), &rows, &out.pixels, &out.pitch) != 0) {
       comp.run();
       return;
     }
@@ -496,7 +498,8 @@ struct SceneRenderer::Impl {
                  colors.size()];
       // Each glint has its own size on every frame: drawn directly, never copied.
       const float k = size / static_cast<float>(sparkle.img.w);
-      comp.warp(sparkle.img, warpFor(sparkle.img.w, sparkle.img.h, 1, {dst.x, dst.y, 0}, k, 0, 0, k),
+      comp.warp(sparkle.img,
+                warpFor(sparkle.img.w, sparkle.img.h, 1, {dst.x, dst.y, 0}, k, 0, 0, k),
                 {col.r, col.g, col.b}, channel(glow * glow));
       any = true;
     }
@@ -515,8 +518,8 @@ struct SceneRenderer::Impl {
   void fill(const SDL_FRect& rect, SDL_Color c) {
     if (!(rect.w > 0 && rect.h > 0) || !visible(rect)) return;
     const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
-    comp.fill(x, y, x + std::max(1, static_cast<int>(rect.w)), y + std::max(1, static_cast<int>(rect.h)),
-              c);
+    comp.fill(x, y, x + std::max(1, static_cast<int>(rect.w)),
+              y + std::max(1, static_cast<int>(rect.h)), c);
   }
 
   void outline(const SDL_FRect& rect, SDL_Color c, float t) {
@@ -710,8 +713,8 @@ bool renderToSurface(Engine& engine, SDL_Surface* surface, std::string& error, R
 
 namespace {
 
-// The headless screen: kept between screenshots so the painted sprites and
-// label textures are made once, not for every frame written.
+// The headless screen: kept between screenshots so the painted sprites,
+// labels and ready copies are made once, not for every frame written.
 struct Headless {
   SurfacePtr surface;
   SDL_Renderer* renderer = nullptr;

@@ -1,3 +1,4 @@
+// The start popup's animation handlers (see pustart_script.h).
 #include "studio/pustart_script.h"
 
 #include "platform/components.h"
@@ -35,7 +36,7 @@ void PUStart_Script::slideSound() {
 }
 
 void PUStart_Script::PUAnimationEnd_fun() {
-  startRoutine("PUAnimationEnd_fun", DimOff());
+  startRoutine("DimOff", DimOff());
 }
 
 Routine PUStart_Script::Btn_Wait() {

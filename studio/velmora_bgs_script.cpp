@@ -1,3 +1,4 @@
+// The backdrop chooser (see velmora_bgs_script.h).
 #include "studio/velmora_bgs_script.h"
 
 #include "platform/tweening.h"

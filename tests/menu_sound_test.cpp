@@ -51,9 +51,9 @@ class SoundSettings : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(SoundSettings, CallFunAppliesBothSettings) {
   const SettingsCase& c = GetParam();
+  Heard heard;  // outlives the engine, which stops its sources as it closes
   Engine engine(EngineConfig{BRIDE_CONTENT_DIR, 0, 1080, 1920}, nullptr);
   registerGameControllers(engine.controllers());
-  Heard heard;
   engine.audio().setBackend(&heard);
   if (c.sound) engine.prefs().setString("SoundState", c.sound);
   if (c.music) engine.prefs().setString("MusicState", c.music);

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,6 +87,10 @@ const Theme kThemes[] = {
      {"Crown_Sprite", "Flower_Sprite", "Bindi_Sprite", "Dress_Sprites", "Necklace_Sprite",
       "Earings_Sprite"}},
 };
+
+void PrintTo(const Theme& t, std::ostream* os) {
+  *os << t.scene;
+}
 
 template <class T>
 T& fieldOf(Controller& c, std::string_view name) {

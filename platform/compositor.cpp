@@ -30,29 +30,64 @@ inline std::uint32_t over(std::uint32_t d, std::uint32_t s) {
 
 // The loops below are kept free of branches so the compiler can vectorise
 // them; a clear source pixel leaves the frame as it is by the arithmetic alone.
-// On x86-64 they are also built for AVX2, which multiplies eight 32-bit lanes
-// at once where the baseline has to split them; the loader picks the copy.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define BRIDE_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
-#else
-#define BRIDE_PIXEL_LOOP
-#endif
+// On x86-64 they are built a second time for AVX2, which multiplies eight
+// 32-bit lanes at once where the baseline has to split them, and the copy the
+// processor can run is picked once (a plain test, not a loader trick, so the
+// sanitizers see ordinary calls).
+#define BRIDE_ALWAYS_INLINE inline __attribute__((always_inline))
 
-BRIDE_PIXEL_LOOP
-void blendRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
+BRIDE_ALWAYS_INLINE void blendRowBody(std::uint32_t* __restrict d,
+                                      const std::uint32_t* __restrict s, int n) {
   for (int i = 0; i < n; ++i) d[i] = over(d[i], s[i]);
 }
-
-BRIDE_PIXEL_LOOP
-void blendRowAlpha(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n,
-                   std::uint32_t alpha) {
+BRIDE_ALWAYS_INLINE void blendRowAlphaBody(std::uint32_t* __restrict d,
+                                           const std::uint32_t* __restrict s, int n,
+                                           std::uint32_t alpha) {
   for (int i = 0; i < n; ++i) d[i] = over(d[i], scale(s[i], alpha));
 }
-
-BRIDE_PIXEL_LOOP
-void blendSolid(std::uint32_t* __restrict d, std::uint32_t c, int n) {
+BRIDE_ALWAYS_INLINE void blendSolidBody(std::uint32_t* __restrict d, std::uint32_t c, int n) {
   const std::uint32_t keep = 255 - (c >> 24);
   for (int i = 0; i < n; ++i) d[i] = c + scale(d[i], keep);
+}
+
+struct PixelLoops {
+  void (*blendRow)(std::uint32_t*, const std::uint32_t*, int);
+  void (*blendRowAlpha)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
+  void (*blendSolid)(std::uint32_t*, std::uint32_t, int);
+};
+
+void blendRowBase(std::uint32_t* d, const std::uint32_t* s, int n) {
+  blendRowBody(d, s, n);
+}
+void blendRowAlphaBase(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t alpha) {
+  blendRowAlphaBody(d, s, n, alpha);
+}
+void blendSolidBase(std::uint32_t* d, std::uint32_t c, int n) {
+  blendSolidBody(d, c, n);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void blendRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n) {
+  blendRowBody(d, s, n);
+}
+__attribute__((target("avx2"))) void blendRowAlphaAvx2(std::uint32_t* d, const std::uint32_t* s,
+                                                       int n, std::uint32_t alpha) {
+  blendRowAlphaBody(d, s, n, alpha);
+}
+__attribute__((target("avx2"))) void blendSolidAvx2(std::uint32_t* d, std::uint32_t c, int n) {
+  blendSolidBody(d, c, n);
+}
+#endif
+
+const PixelLoops& loops() {
+  static const PixelLoops chosen = [] {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2"))
+      return PixelLoops{blendRowAvx2, blendRowAlphaAvx2, blendSolidAvx2};
+#endif
+    return PixelLoops{blendRowBase, blendRowAlphaBase, blendSolidBase};
+  }();
+  return chosen;
 }
 
 std::uint32_t premultiplied(SDL_Color c) {
@@ -317,7 +352,7 @@ void Compositor::drawBand(int y0, int y1, const Output* out) {
           if ((op.color >> 24) == 0xFF)
             std::fill_n(d, op.x1 - op.x0, op.color);
           else
-            blendSolid(d, op.color, op.x1 - op.x0);
+            loops().blendSolid(d, op.color, op.x1 - op.x0);
         }
         break;
       case Op::Kind::Blit: {
@@ -331,11 +366,11 @@ void Compositor::drawBand(int y0, int y1, const Output* out) {
           const std::uint32_t* s = img.row(sy);
           if (op.alpha == 255) {
             const int o0 = std::clamp(r.o0, lo, hi), o1 = std::clamp(r.o1, lo, hi);
-            blendRow(d + lo, s + lo, o0 - lo);
+            loops().blendRow(d + lo, s + lo, o0 - lo);
             std::memcpy(d + o0, s + o0, sizeof(std::uint32_t) * static_cast<std::size_t>(o1 - o0));
-            blendRow(d + o1, s + o1, hi - o1);
+            loops().blendRow(d + o1, s + o1, hi - o1);
           } else {
-            blendRowAlpha(d + lo, s + lo, hi - lo, op.alpha);
+            loops().blendRowAlpha(d + lo, s + lo, hi - lo, op.alpha);
           }
         }
         break;

@@ -53,11 +53,17 @@ class StudioTest : public ::testing::Test {
     if (!o) throw std::runtime_error("no object " + std::string(name));
     return *o;
   }
-  GameObject& layer(int n) { return any("L" + std::to_string(n)); }
+  // Names built with append: g++ 12 warns (falsely) on "L" + std::to_string(n).
+  static std::string numbered(char prefix, int n) {
+    std::string name(1, prefix);
+    name += std::to_string(n);
+    return name;
+  }
+  GameObject& layer(int n) { return any(numbered('L', n)); }
   SpriteRenderer& layerSprite(int n) { return layer(n).need<SpriteRenderer>(); }
   std::string face(std::string_view name) { return any(name).need<Image>().sprite; }
   std::string label() { return any("GemLabel").need<Text>().text; }
-  bool playing(int sound) { return any("S" + std::to_string(sound)).need<AudioSource>().playing(); }
+  bool playing(int sound) { return any(numbered('S', sound)).need<AudioSource>().playing(); }
 
   // A press as the player makes it; fails the test when the press is refused.
   void press(std::string_view name) { press(any(name)); }

@@ -85,13 +85,36 @@ class Text : public Component {
   int order = 0;
 };
 
-class ScrollView : public Component {
+// A viewport (the Rect on its object) onto one content object that the
+// player drags along the enabled axes; everything under the content is clipped
+// to the viewport. The engine's layout step places the content for
+// `normalized` and glides it at `velocity` after a fling (platform/scroll_view.h).
+class ScrollView : public Behaviour {
  public:
   BRIDE_COMPONENT(ScrollView)
-  Vec3 normalized;  // x, y in 0..1
-  Vec3 velocity;
+  Vec3 normalized;  // x, y in 0..1: 0 shows the left (bottom) end, 1 the right (top) end
+  Vec3 velocity;    // world units a second the content glides at, in the view's space
   bool horizontal = true;
   bool vertical = false;
+  ObjRef content;  // the child that scrolls; unset: child 0
+  Vec3 padding;    // margin between the viewport's edges and the content's ends, x and y
+
+  void remapLinks(const std::function<ObjRef(const ObjRef&)>& remap) override {
+    content = remap(content);
+  }
+  // A copy starts still and is placed afresh.
+  void forgetPlayback() override {
+    velocity = {};
+    placed_ = false;
+    faultShown_ = false;
+  }
+
+ private:
+  friend class Scrolling;
+  bool placed_ = false;      // laid out at least once
+  Vec3 placedNormalized_;    // `normalized` as the last layout left it
+  Vec3 placedContent_;       // the content's local position as the last layout left it
+  bool faultShown_ = false;  // a broken content link is reported once
 };
 
 class Scrollbar : public Component {

@@ -283,8 +283,24 @@ void Compositor::begin(int width, int height, SDL_Color background) {
   h_ = std::max(0, height);
   frame_.resize(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_));
   ops_.clear();
+  clearClip();
   background.a = 255;
   fill(0, 0, w_, h_, background);
+}
+
+void Compositor::setClip(int x0, int y0, int x1, int y1) {
+  clip_[0] = std::max(0, x0);
+  clip_[1] = std::max(0, y0);
+  clip_[2] = std::min(w_, x1);
+  clip_[3] = std::min(h_, y1);
+}
+
+bool Compositor::clip(Op& op) const {
+  op.x0 = std::max(op.x0, clip_[0]);
+  op.y0 = std::max(op.y0, clip_[1]);
+  op.x1 = std::min(op.x1, clip_[2]);
+  op.y1 = std::min(op.y1, clip_[3]);
+  return op.x0 < op.x1 && op.y0 < op.y1;
 }
 
 void Compositor::fill(int x0, int y0, int x1, int y1, SDL_Color color) {
@@ -293,7 +309,7 @@ void Compositor::fill(int x0, int y0, int x1, int y1, SDL_Color color) {
   op.y0 = std::max(0, y0);
   op.x1 = std::min(w_, x1);
   op.y1 = std::min(h_, y1);
-  if (color.a == 0 || op.x0 >= op.x1 || op.y0 >= op.y1) return;
+  if (color.a == 0 || !clip(op)) return;
   op.color = premultiplied(color);
   ops_.push_back(op);
 }
@@ -306,7 +322,7 @@ void Compositor::blit(const Pixmap& image, int x, int y, int cols, std::uint8_t 
   op.y0 = static_cast<int>(std::max<long long>(0, y));
   op.x1 = static_cast<int>(std::min<long long>(w_, static_cast<long long>(x) + cols));
   op.y1 = static_cast<int>(std::min<long long>(h_, static_cast<long long>(y) + image.h));
-  if (op.x0 >= op.x1 || op.y0 >= op.y1) return;
+  if (!clip(op)) return;
   op.image = &image;
   op.x = x;
   op.y = y;
@@ -320,7 +336,7 @@ void Compositor::warp(const Pixmap& image, const Warp& warp, Tint tint, std::uin
   op.y0 = std::max(0, warp.y);
   op.x1 = static_cast<int>(std::min<long long>(w_, static_cast<long long>(warp.x) + warp.w));
   op.y1 = static_cast<int>(std::min<long long>(h_, static_cast<long long>(warp.y) + warp.h));
-  if (op.x0 >= op.x1 || op.y0 >= op.y1) return;
+  if (!clip(op)) return;
   op.image = &image;
   op.warp = warp;
   op.tint = tint;

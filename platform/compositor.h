@@ -93,6 +93,10 @@ class Compositor {
   // The columns [0, cols) of `image` with its top left at (x, y), at `alpha`.
   void blit(const Pixmap& image, int x, int y, int cols, std::uint8_t alpha);
   void warp(const Pixmap& image, const Warp& warp, Tint tint, std::uint8_t alpha);
+  // What is queued from now on is also kept inside [x0, x1) x [y0, y1) (a
+  // scroll view's viewport); begin() and clearClip() lift it.
+  void setClip(int x0, int y0, int x1, int y1);
+  void clearClip() { setClip(0, 0, w_, h_); }
   // Where finished rows of the frame are copied to: the frame's rows
   // [y0, y1), row y0 at `pixels`, rows `pitch` bytes apart.
   struct Output {
@@ -125,8 +129,11 @@ class Compositor {
     Tint tint;
   };
   void drawBand(int y0, int y1, const Output* out);
+  // Cuts an op down to the clip; false when nothing is left of it.
+  bool clip(Op& op) const;
 
   int w_ = 0, h_ = 0;
+  int clip_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1
   std::vector<std::uint32_t> frame_;
   std::vector<Op> ops_;
   int bandRows_;

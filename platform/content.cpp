@@ -540,6 +540,16 @@ class SceneBuilder {
     if (p.empty()) return;
     fixups_.push_back({&ref, v.ctx->base, v.ctx->tops, std::move(p), located(v.where)});
   }
+  // A scroll view's content: the name of one of its object's children, found
+  // once the children are built.
+  void contentChild(ObjRef& ref, Val v, GameObject& obj) {
+    v = resolve(v);
+    ref.setLabel("content");
+    std::string name = str(v);
+    if (name.empty() || name == ".." || name.find('/') != std::string::npos)
+      fail(v.where, "names one child of the scroll view's object");
+    fixups_.push_back({&ref, &obj, nullptr, std::move(name), located(v.where)});
+  }
   template <class F>
   void each(Val v, F&& f) {
     v = resolve(v);
@@ -672,6 +682,10 @@ class SceneBuilder {
           p->horizontal = boolean(kv);
         else if (k == "vertical")
           p->vertical = boolean(kv);
+        else if (k == "content")
+          contentChild(p->content, kv, obj);
+        else if (k == "padding")
+          p->padding = vec(kv, 0);
         else
           return false;
         return true;
@@ -1317,18 +1331,31 @@ void Content::loadCatalogues() {
     for (auto& entry : fs::directory_iterator(spritesDir, ec))
       if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
+    // Checked whole here, but each descriptor is kept as text and only parsed
+    // for drawing: a headless run draws none, and every launch pays this.
+    dom::parser parser;
     for (const auto& f : files) {
       std::string display = "sprites/" + f.filename().string();
-      nlohmann::json j = readJsonFile(f.string(), display);
-      if (!j.is_object() || !j.contains("sprites") || !j["sprites"].is_object())
+      dom::element root;
+      auto err = parser.load(f.string()).get(root);
+      if (err == simdjson::IO_ERROR) throw ContentError(display, "", "cannot be read");
+      if (err) {
+        std::ifstream in(f, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        throw ContentError(display, "", locateSyntaxError(ss.str()));
+      }
+      dom::object catalogue;
+      if (root["sprites"].get(catalogue))
         throw ContentError(display, "/", "a sprite catalogue holds {\"sprites\": {PATH: {...}}}");
-      for (auto& [name, desc] : j["sprites"].items()) {
-        if (!desc.is_object())
+      for (auto [key, desc] : catalogue) {
+        std::string name(key);
+        if (desc.type() != dom::element_type::OBJECT)
           throw ContentError(display, "/sprites/" + name, "a sprite descriptor is an object");
         if (sprites_.count(name))
           throw ContentError(display, "/sprites/" + name,
                              "sprite \"" + name + "\" is listed twice");
-        sprites_[name] = std::move(desc);
+        sprites_.emplace(std::move(name), simdjson::minify(desc));
       }
     }
   }
@@ -1352,8 +1379,11 @@ bool Content::hasSprite(std::string_view path) const {
 }
 
 const nlohmann::json* Content::spriteDescriptor(std::string_view path) const {
+  if (auto done = descriptors_.find(path); done != descriptors_.end()) return &done->second;
   auto it = sprites_.find(path);
-  return it == sprites_.end() ? nullptr : &it->second;
+  if (it == sprites_.end()) return nullptr;
+  // The text came from a checked document, so it parses.
+  return &descriptors_.emplace(it->first, nlohmann::json::parse(it->second)).first->second;
 }
 
 std::vector<std::string> Content::spritesIn(std::string_view folder) const {

@@ -62,7 +62,10 @@ class Content {
  private:
   void loadCatalogues();
   std::string dir_;
-  std::map<std::string, nlohmann::json, std::less<>> sprites_;
+  // Descriptor texts by sprite path; each is parsed into descriptors_ when
+  // first asked for.
+  std::map<std::string, std::string, std::less<>> sprites_;
+  mutable std::map<std::string, nlohmann::json, std::less<>> descriptors_;
   std::map<std::string, nlohmann::json, std::less<>> clips_;
   std::map<std::string, std::unique_ptr<ParsedFile>, std::less<>> files_;
   bool cataloguesLoaded_ = false;

@@ -16,7 +16,8 @@ Engine::Engine(EngineConfig config, std::unique_ptr<PrefStore> prefs)
       prefs_(prefs ? std::move(prefs) : makeMemoryStore()),
       content_(config_.contentDir),
       pool_(*this),
-      tweens_(pool_) {
+      tweens_(pool_),
+      scrolling_(*this) {
   device_.width = config_.screenWidth;
   device_.height = config_.screenHeight;
   device_.setClock(localNow());
@@ -113,6 +114,7 @@ bool Engine::build(std::string_view scene) {
   scene_ = std::string(scene);
   clicked_ = {};
   pressedOn_ = {};
+  scrolling_.cancel();
   for (GameObject* r : made) wake(*r);
   return true;
 }
@@ -123,6 +125,7 @@ void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
     if (live && std::find(animators_.begin(), animators_.end(), a) == animators_.end())
       animators_.push_back(a);
   }
+  if (auto* s = dynamic_cast<ScrollView*>(&b); s && live) scrolling_.track(*s);
   if (live) {
     if (!b.started_ && !b.queued_) {
       b.queued_ = true;
@@ -169,6 +172,7 @@ void Engine::forgetDead() {
   std::erase_if(controllers_, dead);
   std::erase_if(animators_, dead);
   std::erase_if(particles_, dead);
+  scrolling_.forgetDead();
 }
 
 void Engine::particleStarted(ParticleEffect& p) {
@@ -355,6 +359,7 @@ GameObject* Engine::hitTest(Vec3 world) const {
         }
       }
     }
+    if (!viewportHolds(*o, world)) continue;
     for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
   }
   return best;
@@ -382,17 +387,21 @@ void Engine::dispatchInput() {
       case Input::Kind::Down: {
         GameObject* hit = hitTest(world);
         pressedOn_ = ObjRef(hit);
+        scrolling_.pointerDown(hit, world);
         forBehaviours(hit, &Behaviour::onPointerDown);
         break;
       }
       case Input::Kind::Move:
+        scrolling_.pointerMove(world);
         if (input_.held()) forBehaviours(pressedOn_.get(), &Behaviour::onPointerDrag);
         break;
       case Input::Kind::Up: {
         GameObject* down = pressedOn_.get();
+        const bool dragged = scrolling_.pointerUp(world);
         forBehaviours(down, &Behaviour::onPointerUp);
-        // A click is a press and release on the same button.
-        if (down && hitTest(world) == down && down->get<Button>()) press(*down);
+        // A click is a press and release on the same button, without a
+        // scroll view's drag in between.
+        if (!dragged && down && hitTest(world) == down && down->get<Button>()) press(*down);
         pressedOn_ = {};
         break;
       }
@@ -476,6 +485,7 @@ void Engine::frame(double dt) {
   tweens_.step(deltaTime_);
   advanceAnimations(deltaTime_);
   changeScene();
+  scrolling_.layout(deltaTime_);
   pool_.collect();
 }
 

@@ -8,7 +8,10 @@
 //   4. timed routines whose waits have ended
 //   5. tweens, then animators, particles and audio
 //   6. scene change: a load requested during the frame takes effect here
-//   7. render (the window only)
+//   7. layout: scroll views place their content (positions set by code this
+//      frame, the player's drags, flings gliding to a stop), so a new scene
+//      is laid out before it is first drawn
+//   8. render (the window only)
 //
 // Game logic reaches everything through its controllers' engine().
 #pragma once
@@ -29,6 +32,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/routine.h"
+#include "platform/scroll_view.h"
 #include "platform/tween.h"
 
 namespace bride {
@@ -114,7 +118,8 @@ class Engine {
   bool runHandler(Controller& c, const HandlerDesc& h, std::span<const Value> args);
   void reportError(std::string_view who, std::string_view step, std::string_view what);
 
-  // Hit test: the topmost shown object with a button or collider under a world point.
+  // Hit test: the topmost shown object with a button or collider under a world
+  // point. What a scroll view's viewport clips away cannot be touched.
   GameObject* hitTest(Vec3 world) const;
 
   // Lifecycle hooks from components.
@@ -151,6 +156,7 @@ class Engine {
   RoutineScheduler routines_;
   ObjectPool pool_;
   TweenSystem tweens_;
+  Scrolling scrolling_;
 
   std::string scene_;
   std::optional<std::string> pending_;

@@ -619,14 +619,21 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect* area) {
     int order;
     const GameObject* obj;
     const Component* c;
+    int clip = -1;  // index in `clips`, or none
   };
   std::vector<Item> items;
-  std::vector<const GameObject*> stack(engine.objects().roots().rbegin(),
-                                       engine.objects().roots().rend());
+  // What the viewports of scroll views keep their descendants inside, in frame
+  // pixels (nested viewports already cut down to the outer ones).
+  std::vector<SDL_Rect> clips;
+  // Each object with the clip it is drawn under.
+  std::vector<std::pair<const GameObject*, int>> stack;
+  for (auto it = engine.objects().roots().rbegin(); it != engine.objects().roots().rend(); ++it)
+    stack.emplace_back(*it, -1);
   while (!stack.empty()) {
-    const GameObject* o = stack.back();
+    const auto [o, clip] = stack.back();
     stack.pop_back();
     if (!o->activeInHierarchy() || o->destroyed()) continue;
+    const std::size_t firstItem = items.size();
     const MeshRenderer* mesh = o->get<MeshRenderer>();
     const bool meshShown = !mesh || mesh->enabled();
     for (const auto& c : o->components()) {
@@ -643,12 +650,49 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect* area) {
                p && meshShown && p->playing())
         items.push_back({p->order, o, p});
     }
-    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+    for (std::size_t i = firstItem; i < items.size(); ++i) items[i].clip = clip;
+    int inner = clip;
+    const auto* view = o->get<ScrollView>();
+    if (const Rect* rect = o->get<Rect>(); view && view->live() && rect) {
+      const Affine2 t = m.worldToTarget(*o);
+      const float hx = rect->size.x / 2, hy = rect->size.y / 2;
+      const Vec3 corners[4] = {t.apply({-hx, -hy, 0}), t.apply({hx, -hy, 0}), t.apply({hx, hy, 0}),
+                               t.apply({-hx, hy, 0})};
+      float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+      for (const Vec3& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+      }
+      auto px = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e6f, 1e6f))); };
+      SDL_Rect box{px(x0), px(y0), px(x1) - px(x0), px(y1) - px(y0)};
+      if (clip >= 0) {
+        SDL_Rect cut;
+        if (!SDL_IntersectRect(&box, &clips[static_cast<std::size_t>(clip)], &cut))
+          cut = {0, 0, 0, 0};
+        box = cut;
+      }
+      inner = static_cast<int>(clips.size());
+      clips.push_back(box);
+    }
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+      stack.emplace_back(*it, inner);
   }
   std::stable_sort(items.begin(), items.end(),
                    [](const Item& a, const Item& b) { return a.order < b.order; });
 
+  int clipped = -1;
   for (const Item& it : items) {
+    if (it.clip != clipped) {
+      clipped = it.clip;
+      if (clipped < 0) {
+        m.comp.clearClip();
+      } else {
+        const SDL_Rect& c = clips[static_cast<std::size_t>(clipped)];
+        m.comp.setClip(c.x, c.y, c.x + c.w, c.y + c.h);
+      }
+    }
     bool drawn = false;
     if (auto* s = dynamic_cast<const SpriteRenderer*>(it.c))
       drawn = m.drawSprite(engine, *it.obj, s->sprite, s->color, s->flipX, 1);
@@ -662,6 +706,7 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect* area) {
       drawn = m.drawParticles(engine, *it.obj, *p);
     if (drawn) ++stats_.objectsDrawn;
   }
+  m.comp.clearClip();
 
   m.ads(engine, videoSeconds_);
   m.finish(0, m.area.h);

@@ -61,6 +61,12 @@ jq -r '
         info("scene \($c): warm reopen (cached parse) / simdjson";
             ratio($r | run("BM_SceneOpenWarm/\($c)"); $r | run("BM_SceneSimdjson/\($c)")))),
     row("process: bride run wall ms"; ($r | run("BM_ProcessRunOpenSplash") | .wall_ms?); 30),
-    row("process: bride run peak RSS MB"; ($r | peak("BM_ProcessRunOpenSplash"; "peak_rss_MB")); 20)
+    row("process: bride run peak RSS MB"; ($r | peak("BM_ProcessRunOpenSplash"; "peak_rss_MB")); 20),
+    info("game road: times faster than real time"; ($r | run("BM_GameRoad") | .x_realtime?)),
+    row("game road: 5000 / times faster than real time"; ($r | run("BM_GameRoad") | .x_realtime_target?); 1),
+    row("game road: peak RSS MB"; ($r | peak("BM_GameRoad"; "peak_rss_MB")); 30),
+    info("game road: wall ms"; ($r | run("BM_GameRoad") | .wall_ms?)),
+    info("game road floor: program start ms"; ($r | run("BM_GameRoadFloorProgram") | .wall_ms?)),
+    info("game road floor: program and engine ms"; ($r | run("BM_GameRoadFloorEngine") | .wall_ms?))
   | @tsv
 ' "$out" | column -t -s $'\t'

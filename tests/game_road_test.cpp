@@ -1,0 +1,105 @@
+// One whole game played by scripts/game_road.bride through the built `bride`:
+// the same seed plays the same game, every seed plays it through, and what
+// chance decided agrees from screen to screen (the versus panel shows the
+// drawn rival, the credit fits the result, the label shows the stored total).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Played {
+  int status = -1;
+  std::string out;  // standard output and standard error together
+  std::vector<std::string> lines;
+};
+
+Played play(unsigned long seed) {
+  std::string cmd = std::string(BRIDE_EXE) + " run --seed " + std::to_string(seed) + " " +
+                    BRIDE_TEST_DIR + "/scripts/game_road.bride 2>&1";
+  Played p;
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return p;
+  std::array<char, 4096> buf{};
+  for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), pipe)) > 0;)
+    p.out.append(buf.data(), n);
+  int st = pclose(pipe);
+  p.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  std::istringstream in(p.out);
+  for (std::string l; std::getline(in, l);) p.lines.push_back(l);
+  return p;
+}
+
+// The script's print lines, in its order.
+struct Game {
+  std::string rivalIcon, rivalName, rivalPortrait, rivalDress;
+  int total1, total2, gems;
+  std::string gemLabel, rivalNameAfter;
+};
+
+Game parse(const Played& p) {
+  const auto& l = p.lines;
+  return {l.at(0),
+          l.at(1),
+          l.at(2),
+          l.at(3),
+          std::stoi(l.at(4)),
+          std::stoi(l.at(5)),
+          std::stoi(l.at(6)),
+          l.at(7),
+          l.at(8)};
+}
+
+constexpr int kGemsBeforeCredit = 50;  // 150 set, less the 100 of the bought dress
+
+TEST(GameRoad, TheSameSeedPlaysTheSameGame) {
+  Played a = play(7), b = play(7);
+  ASSERT_EQ(a.status, 0) << a.out;
+  ASSERT_EQ(a.lines.size(), 9u) << a.out;
+  EXPECT_EQ(a.out, b.out);
+  // Another seed is another game (these two differ in the opponent drawn).
+  EXPECT_NE(play(2).out, a.out);
+}
+
+class GameRoadSeeds : public ::testing::TestWithParam<unsigned long> {};
+
+// As the game draws today these cover wins (7, 17), a loss (2) and ties (11, 18).
+TEST_P(GameRoadSeeds, PlaysThroughAndWhatChanceDrewAgreesAcrossScreens) {
+  Played p = play(GetParam());
+  ASSERT_EQ(p.status, 0) << p.out;
+  ASSERT_EQ(p.lines.size(), 9u) << p.out;
+  EXPECT_EQ(p.out.find("error"), std::string::npos) << p.out;
+  Game g = parse(p);
+
+  EXPECT_EQ(g.rivalPortrait, "NewAvatar/" + g.rivalIcon);
+  EXPECT_EQ(g.rivalNameAfter, g.rivalName);
+  EXPECT_FALSE(g.rivalName.empty());
+  EXPECT_TRUE(g.rivalDress.starts_with("Dress/Wedding_")) << g.rivalDress;
+
+  // Three rounds scored 5 to 9 each.
+  for (int total : {g.total1, g.total2}) {
+    EXPECT_GE(total, 15);
+    EXPECT_LE(total, 27);
+  }
+  const int credit = g.gems - kGemsBeforeCredit;
+  if (g.total1 > g.total2) {
+    EXPECT_GE(credit, 500);
+    EXPECT_LT(credit, 600);
+  } else if (g.total1 < g.total2) {
+    EXPECT_GE(credit, 300);
+    EXPECT_LT(credit, 350);
+  } else {
+    EXPECT_EQ(credit, 0);
+  }
+  EXPECT_EQ(g.gemLabel, std::to_string(g.gems));
+}
+
+INSTANTIATE_TEST_SUITE_P(GameRoad, GameRoadSeeds,
+                         ::testing::Values(7ul, 2ul, 11ul, 17ul, 18ul, 4294967295ul));
+
+}  // namespace

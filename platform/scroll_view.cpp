@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -15,6 +16,12 @@ namespace {
 Vec3 halfExtent(const Affine2& m, Vec3 size) {
   return {(std::abs(m.a) * size.x + std::abs(m.c) * size.y) / 2,
           (std::abs(m.b) * size.x + std::abs(m.d) * size.y) / 2, 0};
+}
+
+// A Rect found by its type name: a cast per component costs more than all the
+// rest of a layout's walk over the content.
+const Rect* rectOf(const GameObject& obj) {
+  return static_cast<const Rect*>(obj.getByTypeName(Rect::kType));
 }
 
 // The content's extent relative to its local position, in its parent's space.
@@ -31,9 +38,12 @@ bool contentExtent(const GameObject& content, Vec3& lo, Vec3& hi) {
     lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), 0};
     hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), 0};
   };
-  const Affine2 own = content.localMatrix();
-  if (const Rect* r = content.get<Rect>()) {
-    add(content.localPosition, halfExtent(own, r->size));
+  // Measured from the content's position, which scrolling moves, so the
+  // extent stays the same to the last bit however far it has scrolled.
+  Affine2 own = content.localMatrix();
+  own.tx = own.ty = 0;
+  if (const Rect* r = rectOf(content)) {
+    add({}, halfExtent(own, r->size));
   } else {
     // Each entry: an object and the map from its parent's space to the view's.
     std::vector<std::pair<const GameObject*, Affine2>> stack;
@@ -42,15 +52,12 @@ bool contentExtent(const GameObject& content, Vec3& lo, Vec3& hi) {
       auto [o, m] = stack.back();
       stack.pop_back();
       if (!o->activeSelf()) continue;
-      if (const Rect* r = o->get<Rect>()) add(m.apply(o->localPosition), halfExtent(m, r->size));
+      if (const Rect* r = rectOf(*o)) add(m.apply(o->localPosition), halfExtent(m, r->size));
       const Affine2 next = m * o->localMatrix();
       for (const GameObject* c : o->children()) stack.emplace_back(c, next);
     }
   }
-  if (!found) return false;
-  lo = lo - content.localPosition;
-  hi = hi - content.localPosition;
-  return true;
+  return found;
 }
 
 float component(const Vec3& v, int axis) {
@@ -86,7 +93,7 @@ float ScrollAxis::clamp(float pos) const {
 }
 
 bool scrollAxes(const ScrollView& view, const GameObject& content, ScrollAxis (&axes)[2]) {
-  const Rect* rect = view.object().get<Rect>();
+  const Rect* rect = rectOf(view.object());
   Vec3 lo, hi;
   if (!rect || !contentExtent(content, lo, hi)) return false;
   lo = lo - view.padding;
@@ -103,11 +110,33 @@ bool scrollAxes(const ScrollView& view, const GameObject& content, ScrollAxis (&
 }
 
 void Scrolling::track(ScrollView& view) {
-  if (std::find(views_.begin(), views_.end(), &view) == views_.end()) views_.push_back(&view);
+  if (std::none_of(views_.begin(), views_.end(), [&](const Tracked& t) { return t.view == &view; }))
+    views_.push_back({&view});
 }
 
 void Scrolling::forgetDead() {
-  std::erase_if(views_, [](const ScrollView* v) { return v->destroyed(); });
+  std::erase_if(views_, [](const Tracked& t) { return t.view->destroyed(); });
+}
+
+Scrolling::ViewShape Scrolling::measureView(const ScrollView& view) {
+  const Rect* r = rectOf(view.object());
+  return {r != nullptr, view.horizontal, view.vertical, r ? r->size : Vec3{}, view.padding};
+}
+
+// The objects contentExtent() reads: the content, and when it has no Rect of
+// its own its descendants down to the hidden ones.
+void Scrolling::measureShape(const GameObject& obj, bool isContent, std::vector<ShapeEntry>& out) {
+  static_assert(sizeof(ShapeEntry) == 14 * 4, "compared as bytes: no padding");
+  const bool shown = isContent || obj.activeSelf();
+  const Rect* r = shown ? rectOf(obj) : nullptr;
+  // Scrolling moves the content, which the extent is measured from.
+  const Vec3 p = isContent ? Vec3{} : obj.localPosition, s = obj.localScale, t = obj.localRotation,
+             z = r ? r->size : Vec3{};
+  out.push_back({{p.x, p.y, p.z, s.x, s.y, s.z, t.x, t.y, t.z, z.x, z.y, z.z},
+                 static_cast<std::uint32_t>(obj.childCount()),
+                 (obj.activeSelf() ? 1u : 0u) | (r ? 2u : 0u)});
+  if (!shown || (isContent && r)) return;
+  for (const GameObject* c : obj.children()) measureShape(*c, false, out);
 }
 
 GameObject* Scrolling::contentOf(ScrollView& view) {
@@ -139,12 +168,14 @@ void Scrolling::pointerDown(GameObject* hit, Vec3 world) {
     if (auto* v = o->get<ScrollView>(); v && v->live() && o->get<Rect>()) view = v;
   // A press on the strip between its buttons touches nothing else.
   if (!hit)
-    for (ScrollView* v : views_)
+    for (const Tracked& t : views_) {
+      ScrollView* v = t.view;
       if (!v->destroyed() && v->live() && v->object().get<Rect>() &&
           viewportHolds(v->object(), world)) {
         view = v;
         break;
       }
+    }
   if (!view || !(view->horizontal || view->vertical)) return;
   GameObject* content = contentOf(*view);
   if (!content) return;
@@ -190,13 +221,38 @@ bool Scrolling::pointerUp(Vec3 world) {
 void Scrolling::layout(float dt) {
   ScrollView* held = drag_.moving ? dragged() : nullptr;
   for (std::size_t i = 0; i < views_.size(); ++i) {
-    ScrollView& view = *views_[i];
+    Tracked& tracked = views_[i];
+    ScrollView& view = *tracked.view;
     if (view.destroyed() || !view.live()) continue;
     GameObject* content = contentOf(view);
-    ScrollAxis axes[2];
-    if (!content || !scrollAxes(view, *content, axes)) continue;
+    if (!content) continue;
     Vec3& pos = content->localPosition;
     Vec3& n = view.normalized;
+    // The axes are measured again only when something they depend on
+    // changed, and a view that settled last frame and is as it was then
+    // stays as it is.
+    const bool settledNow = view.placed_ && &view != held && view.velocity == Vec3{} &&
+                            n == view.placedNormalized_ && pos == view.placedContent_;
+    const ViewShape viewShape = measureView(view);
+    scratch_.clear();
+    measureShape(*content, true, scratch_);
+    // As bytes: a -0 for a 0 only lays out once more.
+    const bool sameShape = scratch_.size() == tracked.shape.size() &&
+                           std::memcmp(scratch_.data(), tracked.shape.data(),
+                                       scratch_.size() * sizeof(ShapeEntry)) == 0;
+    if (!tracked.measured || viewShape != tracked.viewShape || !sameShape) {
+      tracked.measured = true;
+      tracked.viewShape = viewShape;
+      tracked.shape.swap(scratch_);
+      tracked.hasAxes = scrollAxes(view, *content, tracked.axes);
+      tracked.settled = false;
+    } else if (settledNow && tracked.settled) {
+      continue;
+    }
+    tracked.settled = false;
+    if (!tracked.hasAxes) continue;
+    const ScrollAxis(&axes)[2] = tracked.axes;
+    const Vec3 startN = n, startPos = pos;
     auto place = [&] {
       for (int a = 0; a < 2; ++a)
         if (axisOn(view, a) && axes[a].scrolls) {
@@ -251,6 +307,7 @@ void Scrolling::layout(float dt) {
     view.placedNormalized_ = n;
     view.placedContent_ = pos;
     view.placed_ = true;
+    tracked.settled = settledNow && n == startN && pos == startPos && view.velocity == Vec3{};
   }
 }
 

@@ -17,6 +17,7 @@
 // without content does nothing.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/math.h"
@@ -92,8 +93,43 @@ class Scrolling {
   ScrollView* dragged() const;
   GameObject* contentOf(ScrollView& view);
 
+  // What a layout of one view reads from its objects: the view's own Rect,
+  // padding and axes, then the content (but for its position) and every
+  // object its extent is measured from. Equal shapes give equal axes.
+  // One object as the walk meets it: position, scale, rotation and Rect size
+  // (x, y, z each), its child count and flags, packed without padding so a
+  // shape compares as bytes. Objects are told apart by where they stand in
+  // the walk: two trees of the same shape measure the same.
+  struct ShapeEntry {
+    float values[12];
+    std::uint32_t children;
+    std::uint32_t flags;  // 1: active, 2: has a Rect
+  };
+  struct ViewShape {
+    bool hasRect = false, horizontal = false, vertical = false;
+    Vec3 size, padding;
+    bool operator==(const ViewShape&) const = default;
+  };
+  struct Tracked {
+    ScrollView* view;
+    // What the last layout measured, and the axes it found (hasAxes false:
+    // nothing to measure).
+    bool measured = false;
+    ViewShape viewShape;
+    std::vector<ShapeEntry> shape;
+    bool hasAxes = false;
+    ScrollAxis axes[2];
+    // The last layout started settled (placed, still, not dragged) and moved
+    // nothing: with the same shapes and state, the next one would do nothing.
+    bool settled = false;
+  };
+  static ViewShape measureView(const ScrollView& view);
+  // Appends the shape of `obj` and of what below it the extent depends on.
+  static void measureShape(const GameObject& obj, bool isContent, std::vector<ShapeEntry>& out);
+
   Engine& engine_;
-  std::vector<ScrollView*> views_;
+  std::vector<Tracked> views_;
+  std::vector<ShapeEntry> scratch_;
   Drag drag_;
 };
 

@@ -9,7 +9,6 @@
 
 #include "platform/animation.h"
 #include "platform/components.h"
-#include "platform/renderer.h"
 #include "shell/game_manager.h"
 
 namespace bride {
@@ -69,8 +68,13 @@ std::string join(const std::vector<std::string>& lines, std::string_view sep) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out, std::ostream& err, int fps)
-    : engine_(engine), out_(out), err_(err), fps_(fps > 0 ? fps : 60) {}
+ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out, std::ostream& err, int fps,
+                           ScreenshotWriter screenshot)
+    : engine_(engine),
+      out_(out),
+      err_(err),
+      fps_(fps > 0 ? fps : 60),
+      screenshot_(std::move(screenshot)) {}
 
 std::optional<std::vector<Token>> ScriptRunner::tokenize(const std::string& line,
                                                          std::string& error) {
@@ -331,8 +335,9 @@ void ScriptRunner::exec(const std::vector<Token>& tok) {
                     ", expected " + want};
   } else if (cmd == "screenshot") {
     need(2, "screenshot PATH");
+    if (!screenshot_) throw Failure{"screenshot: this runner has no way to draw"};
     std::string error;
-    if (!writeScreenshot(engine_, tok[1].text, error)) throw Failure{error};
+    if (!screenshot_(engine_, tok[1].text, error)) throw Failure{error};
   } else {
     throw Failure{"unknown command \"" + cmd + "\""};
   }

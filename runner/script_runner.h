@@ -3,6 +3,7 @@
 // It is the test harness of the game and a tool for designers.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -17,9 +18,17 @@ struct Token {
   bool quoted = false;
 };
 
+// Writes the engine's current frame as a PNG at `path`; false with the reason
+// in `error`. Drawing lives outside the runner so a headless run loads no
+// drawing libraries until a script asks for a picture.
+using ScreenshotWriter =
+    std::function<bool(Engine& engine, const std::string& path, std::string& error)>;
+
 class ScriptRunner {
  public:
-  ScriptRunner(Engine& engine, std::ostream& out, std::ostream& err, int fps = 60);
+  // Without a `screenshot` writer the `screenshot` command is a script error.
+  ScriptRunner(Engine& engine, std::ostream& out, std::ostream& err, int fps = 60,
+               ScreenshotWriter screenshot = {});
 
   // Runs the whole script; returns 0 when it ran to its end, 1 at a failed
   // expect or a script error.
@@ -51,6 +60,7 @@ class ScriptRunner {
   std::ostream& out_;
   std::ostream& err_;
   int fps_;
+  ScreenshotWriter screenshot_;
   bool opened_ = false;
   int line_ = 0;
 };

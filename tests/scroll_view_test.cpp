@@ -2,6 +2,7 @@
 // scroll and are no taps, taps that still press, flings that slow and stop at
 // the ends, and what the viewport keeps from being touched.
 #include <cmath>
+#include <functional>
 
 #include "engine_test_util.h"
 #include "platform/components.h"
@@ -137,6 +138,43 @@ TEST_F(ScrollViews, ThePositionFollowsWhicheverCodeChangedOnTheSameFrame) {
   engine.frame(kFrame);
   EXPECT_NEAR(s.scroll->normalized.x, 0.25f, 1e-4f);
   EXPECT_NEAR(s.content->localPosition.x, -2.05f, 1e-4f);
+}
+
+TEST_F(ScrollViews, ASettledViewIsPlacedAfreshWhenAnythingItMeasuresChanges) {
+  // Six items at normalised 1: the right end (5.4) on the viewport's edge at 2.
+  struct Case {
+    const char* name;
+    std::function<void(Strip&)> change;
+    float expected;  // the content's local x afterwards
+  };
+  const Case cases[] = {
+      {"last item hidden", [](Strip& s) { s.items[5]->setActive(false); }, -2.4f},
+      {"last item grown", [](Strip& s) { s.items[5]->get<Rect>()->size.x = 2.8f; }, -4.4f},
+      {"last item moved", [](Strip& s) { s.items[5]->localPosition.x = 6; }, -4.4f},
+      {"content scaled", [](Strip& s) { s.content->localScale.x = 1.5f; }, -6.1f},
+      {"viewport narrowed", [](Strip& s) { s.view->get<Rect>()->size.x = 2; }, -4.4f},
+      {"padding widened", [](Strip& s) { s.scroll->padding.x = 0.5f; }, -3.9f},
+      {"item added",
+       [this](Strip& s) {
+         engine.create("Item_6", s.content).add<Rect>().size = {0.8f, 0.8f, 0};
+         s.content->children().back()->localPosition.x = 6;
+       },
+       -4.4f},
+      {"pushed past the end by code", [](Strip& s) { s.content->localPosition.x = -9; }, -3.4f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Strip s = strip(6);
+    s.scroll->normalized.x = 1;
+    frames(3);
+    ASSERT_NEAR(s.content->localPosition.x, -3.4f, 1e-4f);
+    c.change(s);
+    frames(2);
+    EXPECT_NEAR(s.content->localPosition.x, c.expected, 1e-4f);
+    EXPECT_NEAR(s.scroll->normalized.x, 1, 1e-4f);
+    engine.destroy(*s.view);
+    engine.frame(kFrame);
+  }
 }
 
 TEST_F(ScrollViews, TheContentKeyNamesTheChildThatScrolls) {

@@ -1,5 +1,7 @@
 // The game's executable: `bride play` plays, `bride run SCRIPT` drives the game
-// headless from a script.
+// headless from a script. The window, sound and drawing come from
+// libbride_media.so, opened only by `play` and a script's first `screenshot`,
+// so a headless run starts without any display or sound library.
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <csignal>
@@ -8,8 +10,7 @@
 #include <thread>
 
 #include "platform/engine.h"
-#include "platform/sdl_audio.h"
-#include "platform/window.h"
+#include "platform/media_loader.h"
 #include "runner/script_runner.h"
 #include "shell/game_controllers.h"
 
@@ -63,7 +64,8 @@ std::unique_ptr<Engine> makeEngine(const Common& c, bool persistentByDefault) {
   std::unique_ptr<PrefStore> store;
   if (!c.data.empty() || persistentByDefault) {
     try {
-      OpenedStore opened = openSqliteStore(c.data.empty() ? defaultDataDir() : std::filesystem::path(c.data));
+      OpenedStore opened =
+          openSqliteStore(c.data.empty() ? defaultDataDir() : std::filesystem::path(c.data));
       if (!opened.notice.empty()) std::cerr << "bride: " << opened.notice << "\n";
       store = std::move(opened.store);
     } catch (const std::exception& e) {
@@ -90,7 +92,8 @@ std::unique_ptr<Engine> makeEngine(const Common& c, bool persistentByDefault) {
 void addCommon(CLI::App* app, Common& c) {
   app->add_option("--data", c.data, "Folder of the player's saved progress (created if missing)");
   app->add_option("--seed", c.seed, "Seed of the game's chance (same seed, same game)");
-  app->add_option("--screen", c.screen, "Device screen size the game sees, WxH")->capture_default_str();
+  app->add_option("--screen", c.screen, "Device screen size the game sees, WxH")
+      ->capture_default_str();
   app->add_option("--now", c.now, "Local clock at the start, YYYY-MM-DDTHH:MM:SS");
   app->add_option("--fps", c.fps, "Frames per second of game time")->check(CLI::Range(1, 1000));
   app->add_option("--content", c.content, "Folder of the scene content")->capture_default_str();
@@ -148,22 +151,27 @@ int play(const Common& c, const PlayOptions& p) {
   engine->ads().setAutoFinish(true);
   engine->device().setOpener(openInSystemBrowser);
 
-  WindowOptions wo;
+  std::string why;
+  const MediaApi* media = loadMedia(why);
+  if (!media) {
+    std::cerr << "bride: " << why << "\n";
+    return 1;
+  }
+  MediaPlayOptions wo;
   wo.fps = c.fps;
   wo.seconds = p.seconds;
   wo.stats = p.stats;
-  std::string why;
-  std::unique_ptr<Window> window = Window::open(*engine, wo, why);
+  std::unique_ptr<MediaWindow> window = media->openWindow(*engine, wo, why);
   if (!window) {
     std::cerr << "bride: no display (" << why << "); playing headless (Ctrl-C quits)\n";
     return playHeadless(*engine, c, p.seconds);
   }
   std::cerr << "bride: opened a window (" << window->describe() << ") for the "
             << engine->device().width << "x" << engine->device().height << " screen\n";
-  // open() makes the mixer the engine's audio backend (engine.audio().setBackend);
-  // without a device the game plays silent.
-  SdlAudio audio(*engine);
-  if (audio.open()) window->onFrame([&audio] { audio.update(); });
+  // The mixer becomes the engine's audio backend; without a device the game
+  // plays silent.
+  std::unique_ptr<MediaAudio> audio = media->startAudio(*engine);
+  if (audio) window->onFrame([&audio] { audio->update(); });
   if (!engine->openFirst("Splash")) return 1;
   engine->frame(0);
   return window->run();
@@ -186,7 +194,15 @@ int run(const Common& c, const std::string& scriptPath) {
   engine->log().setEcho([](std::string_view l) {
     if (l.starts_with("error: ")) std::cerr << l << "\n";
   });
-  ScriptRunner runner(*engine, std::cout, std::cerr, c.fps);
+  ScriptRunner runner(*engine, std::cout, std::cerr, c.fps,
+                      [](Engine& e, const std::string& path, std::string& error) {
+                        const MediaApi* media = loadMedia(error);
+                        if (!media) {
+                          error = "screenshot: " + error;
+                          return false;
+                        }
+                        return media->writeScreenshot(e, path, error);
+                      });
   int status = runner.run(*in);
   std::cout.flush();
   return status;
@@ -208,7 +224,8 @@ int main(int argc, char** argv) {
                     "Show frame time, objects drawn, live tweens and routines over the game");
 
   CLI::App* runCmd = app.add_subcommand(
-      "run", "Drive the game headless from a script (see docs/runner.md); SCRIPT may be - for stdin");
+      "run",
+      "Drive the game headless from a script (see docs/runner.md); SCRIPT may be - for stdin");
   addCommon(runCmd, runOpts);
   runCmd->add_option("SCRIPT", script, "The script to run")->required();
 

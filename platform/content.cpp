@@ -8,6 +8,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -262,8 +263,7 @@ class SceneBuilder {
 
   // Where-frames that must outlive the stack frame they were made in.
   const Where* keep(const Where& w) {
-    wheres_.push_back(std::make_unique<Where>(w));
-    return wheres_.back().get();
+    return &wheres_.emplace_back(w);
   }
 
   void buildList(Val list, GameObject* parent) {
@@ -393,8 +393,7 @@ class SceneBuilder {
     inner.useWhere = keep(v.where);
     inner.base = parent;
     inner.depth = v.ctx->depth + 1;
-    topLists_.push_back(std::make_unique<std::vector<std::pair<std::string, GameObject*>>>());
-    inner.tops = topLists_.back().get();
+    inner.tops = &topLists_.emplace_back();
     if (entry) {
       inner.entry = entry->entry;
       inner.hasEntry = true;
@@ -408,9 +407,7 @@ class SceneBuilder {
       if (pv.ctx != v.ctx) fail(pv.where, "params must be written out, not passed whole");
       inner.hasParams = true;
     }
-    auto ctxHolder = std::make_unique<Ctx>(inner);
-    const Ctx* ic = ctxHolder.get();
-    ctxs_.push_back(std::move(ctxHolder));
+    const Ctx* ic = &ctxs_.emplace_back(inner);
 
     Where top;
     top.file = &file;
@@ -579,6 +576,8 @@ class SceneBuilder {
     dom::element t;
     if (o["type"].get(t)) fail(v.where, "component has no \"type\"");
     std::string type = str(Val{t, v.ctx, v.where.at("type")});
+    // Compared as a view: lengths first, so most types are passed over unread.
+    const std::string_view kind = type;
     if (const ControllerType* ct = eng_.controllers().find(type))
       return buildController(obj, *ct, v, o);
 
@@ -595,7 +594,7 @@ class SceneBuilder {
         if (!onKey(key, kv)) fail(w, "unknown field \"" + std::string(key) + "\" of " + type);
       }
     };
-    if (type == "SpriteRenderer") {
+    if (kind == "SpriteRenderer") {
       auto c = std::make_unique<SpriteRenderer>();
       auto* p = c.get();
       made = std::move(c);
@@ -612,7 +611,7 @@ class SceneBuilder {
           return false;
         return true;
       });
-    } else if (type == "MeshRenderer") {
+    } else if (kind == "MeshRenderer") {
       auto c = std::make_unique<MeshRenderer>();
       auto* p = c.get();
       made = std::move(c);
@@ -623,7 +622,7 @@ class SceneBuilder {
           return false;
         return true;
       });
-    } else if (type == "Image") {
+    } else if (kind == "Image") {
       auto c = std::make_unique<Image>();
       auto* p = c.get();
       made = std::move(c);
@@ -640,7 +639,7 @@ class SceneBuilder {
           return false;
         return true;
       });
-    } else if (type == "Button") {
+    } else if (kind == "Button") {
       auto c = std::make_unique<Button>();
       auto* p = c.get();
       made = std::move(c);
@@ -654,7 +653,7 @@ class SceneBuilder {
           return false;
         return true;
       });
-    } else if (type == "Text") {
+    } else if (kind == "Text") {
       auto c = std::make_unique<Text>();
       auto* p = c.get();
       made = std::move(c);
@@ -671,7 +670,7 @@ class SceneBuilder {
           return false;
         return true;
       });
-    } else if (type == "ScrollView") {
+    } else if (kind == "ScrollView") {
       auto c = std::make_unique<ScrollView>();
       auto* p = c.get();
       made = std::move(c);
@@ -690,7 +689,7 @@ class SceneBuilder {
           return false;
         return true;
       });
-    } else if (type == "Scrollbar") {
+    } else if (kind == "Scrollbar") {
       auto c = std::make_unique<Scrollbar>();
       auto* p = c.get();
       made = std::move(c);
@@ -701,7 +700,7 @@ class SceneBuilder {
           return false;
         return true;
       });
-    } else if (type == "GridLayout") {
+    } else if (kind == "GridLayout") {
       auto c = std::make_unique<GridLayout>();
       auto* p = c.get();
       made = std::move(c);
@@ -718,9 +717,9 @@ class SceneBuilder {
           return false;
         return true;
       });
-    } else if (type == "Rect" || type == "BoxCollider") {
+    } else if (kind == "Rect" || kind == "BoxCollider") {
       Vec3* size;
-      if (type == "Rect") {
+      if (kind == "Rect") {
         auto c = std::make_unique<Rect>();
         size = &c->size;
         made = std::move(c);
@@ -736,7 +735,7 @@ class SceneBuilder {
           return false;
         return true;
       });
-    } else if (type == "AudioSource") {
+    } else if (kind == "AudioSource") {
       auto c = std::make_unique<AudioSource>();
       auto* p = c.get();
       made = std::move(c);
@@ -755,7 +754,7 @@ class SceneBuilder {
           return false;
         return true;
       });
-    } else if (type == "ParticleEffect") {
+    } else if (kind == "ParticleEffect") {
       auto c = std::make_unique<ParticleEffect>();
       auto* p = c.get();
       made = std::move(c);
@@ -776,7 +775,7 @@ class SceneBuilder {
           return false;
         return true;
       });
-    } else if (type == "TweenAnimation") {
+    } else if (kind == "TweenAnimation") {
       auto c = std::make_unique<TweenAnimation>();
       auto* p = c.get();
       made = std::move(c);
@@ -813,7 +812,7 @@ class SceneBuilder {
         return true;
       });
       if (!hasId) fail(v.where, "a TweenAnimation needs an \"id\"");
-    } else if (type == "Animator") {
+    } else if (kind == "Animator") {
       auto c = std::make_unique<Animator>();
       auto* p = c.get();
       made = std::move(c);
@@ -845,7 +844,7 @@ class SceneBuilder {
       for (auto& t : p->transitions)
         if (!has(t.to) || (!t.from.empty() && !has(t.from)))
           fail(v.where.at("transitions"), "a transition names a state that does not exist");
-    } else if (type == "InputField") {
+    } else if (kind == "InputField") {
       auto c = std::make_unique<InputField>();
       auto* p = c.get();
       made = std::move(c);
@@ -1259,11 +1258,19 @@ class SceneBuilder {
       }
       return false;
     };
+    // Item strips bind hundreds of buttons to a few types: walk the scene once
+    // per type, not once per binding.
+    std::unordered_map<std::string_view, bool> inScene;
+    auto sceneHas = [&](const std::string& type) {
+      auto [it, fresh] = inScene.try_emplace(type, false);
+      if (fresh) it->second = hasType(type, nullptr);
+      return it->second;
+    };
     for (const auto& bc : bindings_) {
       GameObject* on = bc.binding->target.get();
       if (on && !hasType(bc.binding->type, on))
         failLate(bc.at, "the object \"" + on->name() + "\" carries no " + bc.binding->type);
-      if (!on && !hasType(bc.binding->type, nullptr))
+      if (!on && !sceneHas(bc.binding->type))
         failLate(bc.at, "the scene has no " + bc.binding->type + " for this binding to call");
     }
   }
@@ -1277,9 +1284,10 @@ class SceneBuilder {
   std::vector<Fixup> fixups_;
   std::vector<BindingCheck> bindings_;
   std::vector<TrackCheck> tracks_;
-  std::vector<std::unique_ptr<Where>> wheres_;
-  std::vector<std::unique_ptr<Ctx>> ctxs_;
-  std::vector<std::unique_ptr<std::vector<std::pair<std::string, GameObject*>>>> topLists_;
+  // Deques: what they hold is pointed at while they grow.
+  std::deque<Where> wheres_;
+  std::deque<Ctx> ctxs_;
+  std::deque<std::vector<std::pair<std::string, GameObject*>>> topLists_;
 };
 
 // Malformed JSON: ask the slower, chattier parser where exactly it breaks.
@@ -1315,6 +1323,22 @@ nlohmann::json readJsonFile(const std::string& path, const std::string& display)
   }
 }
 
+// Reads a whole file with the spare room after its end that the fast parser
+// wants, so it parses in place.
+bool readPadded(const std::string& path, std::string& out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const auto end = in.tellg();
+  if (end < 0) return false;
+  auto size = static_cast<std::size_t>(end);
+  out.reserve(size + simdjson::SIMDJSON_PADDING);
+  out.resize(size);
+  in.seekg(0);
+  return static_cast<bool>(in.read(out.data(), static_cast<std::streamsize>(size)));
+}
+
 }  // namespace
 
 Content::Content(std::string dir) : dir_(std::move(dir)) {
@@ -1331,33 +1355,32 @@ void Content::loadCatalogues() {
     for (auto& entry : fs::directory_iterator(spritesDir, ec))
       if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    // Checked whole here, but each descriptor is kept as text and only parsed
-    // for drawing: a headless run draws none, and every launch pays this.
+    // Checked whole here, but kept as text and only parsed for drawing: a
+    // headless run draws none, and every launch pays this.
     dom::parser parser;
+    sprites_.reserve(2048);
     for (const auto& f : files) {
       std::string display = "sprites/" + f.filename().string();
+      std::string text;
+      if (!readPadded(f.string(), text)) throw ContentError(display, "", "cannot be read");
       dom::element root;
-      auto err = parser.load(f.string()).get(root);
-      if (err == simdjson::IO_ERROR) throw ContentError(display, "", "cannot be read");
-      if (err) {
-        std::ifstream in(f, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        throw ContentError(display, "", locateSyntaxError(ss.str()));
-      }
+      if (parser.parse(text).get(root)) throw ContentError(display, "", locateSyntaxError(text));
       dom::object catalogue;
       if (root["sprites"].get(catalogue))
         throw ContentError(display, "/", "a sprite catalogue holds {\"sprites\": {PATH: {...}}}");
+      auto fileIndex = static_cast<std::uint32_t>(catalogueTexts_.size());
       for (auto [key, desc] : catalogue) {
-        std::string name(key);
         if (desc.type() != dom::element_type::OBJECT)
-          throw ContentError(display, "/sprites/" + name, "a sprite descriptor is an object");
-        if (sprites_.count(name))
-          throw ContentError(display, "/sprites/" + name,
-                             "sprite \"" + name + "\" is listed twice");
-        sprites_.emplace(std::move(name), simdjson::minify(desc));
+          throw ContentError(display, "/sprites/" + std::string(key),
+                             "a sprite descriptor is an object");
+        auto [it, fresh] = sprites_.try_emplace(std::string(key), fileIndex);
+        if (!fresh)
+          throw ContentError(display, "/sprites/" + it->first,
+                             "sprite \"" + it->first + "\" is listed twice");
       }
+      catalogueTexts_.push_back(std::move(text));
     }
+    catalogueJson_.resize(catalogueTexts_.size());
   }
   fs::path sounds = fs::path(dir_) / "sounds.json";
   if (fs::exists(sounds, ec)) {
@@ -1379,21 +1402,26 @@ bool Content::hasSprite(std::string_view path) const {
 }
 
 const nlohmann::json* Content::spriteDescriptor(std::string_view path) const {
-  if (auto done = descriptors_.find(path); done != descriptors_.end()) return &done->second;
   auto it = sprites_.find(path);
   if (it == sprites_.end()) return nullptr;
-  // The text came from a checked document, so it parses.
-  return &descriptors_.emplace(it->first, nlohmann::json::parse(it->second)).first->second;
+  auto& parsed = catalogueJson_[it->second];
+  // The text was checked at start-up, so it parses.
+  if (!parsed)
+    parsed = std::make_unique<nlohmann::json>(nlohmann::json::parse(catalogueTexts_[it->second]));
+  const nlohmann::json& sprites = (*parsed)["sprites"];
+  auto found = sprites.find(it->first);
+  return found == sprites.end() ? nullptr : &*found;
 }
 
 std::vector<std::string> Content::spritesIn(std::string_view folder) const {
   std::vector<std::string> out;
-  for (auto it = sprites_.lower_bound(folder); it != sprites_.end(); ++it) {
-    std::string_view name = it->first;
-    if (!name.starts_with(folder)) break;
-    if (name.substr(folder.size()).find('/') == std::string_view::npos) out.push_back(it->first);
-  }
-  std::sort(out.begin(), out.end(), naturalLess);
+  for (const auto& [name, file] : sprites_)
+    if (std::string_view(name).starts_with(folder) &&
+        std::string_view(name).substr(folder.size()).find('/') == std::string_view::npos)
+      out.push_back(name);
+  // Names the natural order holds equal ("a2", "a02") keep their text order.
+  std::sort(out.begin(), out.end());
+  std::stable_sort(out.begin(), out.end(), naturalLess);
   return out;
 }
 

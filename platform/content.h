@@ -4,12 +4,14 @@
 // fault is a ContentError naming the file and the place in it.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace bride {
@@ -62,10 +64,16 @@ class Content {
  private:
   void loadCatalogues();
   std::string dir_;
-  // Descriptor texts by sprite path; each is parsed into descriptors_ when
-  // first asked for.
-  std::map<std::string, std::string, std::less<>> sprites_;
-  mutable std::map<std::string, nlohmann::json, std::less<>> descriptors_;
+  // Sprite paths to the catalogue file that lists them. The files are checked
+  // whole at start-up but kept as text: a file's descriptors are parsed into
+  // catalogueJson_ only when one of them is first drawn.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> sprites_;
+  std::vector<std::string> catalogueTexts_;
+  mutable std::vector<std::unique_ptr<nlohmann::json>> catalogueJson_;
   std::map<std::string, nlohmann::json, std::less<>> clips_;
   std::map<std::string, std::unique_ptr<ParsedFile>, std::less<>> files_;
   bool cataloguesLoaded_ = false;

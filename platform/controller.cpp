@@ -38,8 +38,8 @@ const HandlerDesc* ControllerType::handler(std::string_view n) const {
 }
 
 const ControllerType* ControllerRegistry::find(std::string_view name) const {
-  auto it = types_.find(name);
-  return it == types_.end() ? nullptr : it->second.get();
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
 }
 
 namespace detail {

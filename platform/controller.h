@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -149,7 +150,9 @@ class ControllerRegistry {
       return c;
     };
     ControllerType& ref = *t;
+    byName_.erase(ref.name);  // before a type it replaces is freed: the key views its name
     types_[std::move(name)] = std::move(t);
+    byName_.emplace(ref.name, &ref);
     return TypeBuilder<C>(ref);
   }
   const ControllerType* find(std::string_view name) const;
@@ -159,6 +162,8 @@ class ControllerRegistry {
 
  private:
   std::map<std::string, std::unique_ptr<ControllerType>, std::less<>> types_;
+  // Every component of every scene is looked up here first, by its type name.
+  std::unordered_map<std::string_view, const ControllerType*> byName_;
 };
 
 class Controller : public Behaviour {

@@ -151,16 +151,18 @@ void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
 
 void Engine::componentDestroyed(Component& c) {
   deadPending_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    try {
-      b->onDestroy();
-    } catch (const std::exception& e) {
-      reportError(b->describe(), "onDestroy", e.what());
-    }
+  // Controllers and audio sources are behaviours: plain components (most of
+  // a torn-down scene) take one cast, not three.
+  auto* b = dynamic_cast<Behaviour*>(&c);
+  if (!b) return;
+  try {
+    b->onDestroy();
+  } catch (const std::exception& e) {
+    reportError(b->describe(), "onDestroy", e.what());
   }
   // After onDestroy, so a routine it starts cannot outlive its controller.
-  if (auto* ctl = dynamic_cast<Controller*>(&c)) ctl->stopAllRoutines();
-  if (auto* a = dynamic_cast<AudioSource*>(&c)) audio_.forget(*a);
+  if (auto* ctl = dynamic_cast<Controller*>(b)) ctl->stopAllRoutines();
+  if (auto* a = dynamic_cast<AudioSource*>(b)) audio_.forget(*a);
 }
 
 void Engine::forgetDead() {
@@ -223,9 +225,11 @@ void Engine::wake(GameObject& root) {
     GameObject* o = stack.back();
     stack.pop_back();
     for (const auto& c : o->components()) {
-      if (auto* ctl = dynamic_cast<Controller*>(c.get())) controllers_.push_back(ctl);
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live())
-        behaviourLiveChanged(*b, true);
+      // Controllers are behaviours: a plain component takes one cast.
+      auto* b = dynamic_cast<Behaviour*>(c.get());
+      if (!b) continue;
+      if (auto* ctl = dynamic_cast<Controller*>(b)) controllers_.push_back(ctl);
+      if (b->live()) behaviourLiveChanged(*b, true);
     }
     for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
   }

@@ -217,13 +217,13 @@ void ObjectPool::destroy(GameObject& obj) {
   destroyTree(obj);
 }
 
-void ObjectPool::destroyTree(GameObject& obj) {
+void ObjectPool::destroyTree(GameObject& obj, bool inList) {
   obj.destroyed_ = true;
   // Children first, last to first, as a tree is taken down.
   while (!obj.children_.empty()) {
     GameObject* c = obj.children_.back();
     obj.children_.pop_back();
-    destroyTree(*c);
+    destroyTree(*c, /*inList=*/false);
   }
   for (auto& c : obj.components_) {
     if (c->destroyed_) continue;
@@ -232,8 +232,12 @@ void ObjectPool::destroyTree(GameObject& obj) {
     if (wasLive) c->liveChanged(false);
     engine_.componentDestroyed(*c);
   }
-  auto& list = obj.parent_ ? obj.parent_->children_ : roots_;
-  list.erase(std::remove(list.begin(), list.end(), &obj), list.end());
+  // A child was already taken off its parent's list: searching the rest of a
+  // large family for it again would make tear-down quadratic.
+  if (inList) {
+    auto& list = obj.parent_ ? obj.parent_->children_ : roots_;
+    list.erase(std::remove(list.begin(), list.end(), &obj), list.end());
+  }
   Slot& s = slots_[obj.id_.index];
   // From here on every id of it resolves to nothing.
   if (++s.gen == 0) s.gen = 1;

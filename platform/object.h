@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/math.h"
@@ -148,8 +149,12 @@ class GameObject {
   template <class T>
   T* get() const {
     for (const auto& c : components_)
-      if (!c->destroyed())
+      if (!c->destroyed()) {
+        // Same type object: no cast walk needed (most lookups ask for the
+        // exact type); anything else takes the full cast.
+        if (&typeid(*c) == &typeid(T)) return static_cast<T*>(c.get());
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      }
     return nullptr;
   }
   template <class T>
@@ -225,7 +230,7 @@ class ObjectPool {
     std::unique_ptr<GameObject> obj;
     std::uint32_t gen = 0;
   };
-  void destroyTree(GameObject& obj);
+  void destroyTree(GameObject& obj, bool inList = true);
 
   Engine& engine_;
   std::vector<Slot> slots_;

@@ -4,7 +4,6 @@
 // floors beside it split the wall time: starting the program (`bride --help`)
 // and starting the engine on an empty script.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,42 +28,19 @@ const fs::path kRoadScript = fs::path(BRIDE_CONTENT_DIR) / ".." / "tests/scripts
 class RoadCopy {
  public:
   RoadCopy() {
-    char pattern[] = "/tmp/bride-game-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
     std::ifstream in(kRoadScript);
     if (!in) throw std::runtime_error("cannot read " + kRoadScript.string());
     std::ostringstream text;
     text << in.rdbuf() << "\nprint time\n";
     std::ofstream(path()) << text.str();
-    std::ofstream(dir_ / "empty.bride") << "";
-  }
-  ~RoadCopy() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    std::ofstream(emptyPath()) << "";
   }
   std::string path() const { return (dir_ / "road.bride").string(); }
   std::string emptyPath() const { return (dir_ / "empty.bride").string(); }
 
  private:
-  fs::path dir_;
+  TempDir dir_{"bride-game-bench"};
 };
-
-// Mean wall seconds of one run, or a negative number after a failed run.
-double timeRuns(benchmark::State& st, const std::vector<std::string>& argv) {
-  double total = 0;
-  for (auto _ : st) {
-    int status;
-    double s = spawnAndWait(argv, status);
-    if (status != 0) {
-      st.SkipWithError(("exit status " + std::to_string(status)).c_str());
-      return -1;
-    }
-    st.SetIterationTime(s);
-    total += s;
-  }
-  return total / static_cast<double>(st.iterations());
-}
 
 void BM_GameRoad(benchmark::State& st) {
   RoadCopy road;

@@ -2,11 +2,8 @@
 // wall time from spawn to exit and the child's peak resident memory, with the
 // bare cost of spawning a process that does nothing shown beside it.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,44 +12,25 @@
 namespace {
 
 using namespace bride::bench;
-namespace fs = std::filesystem;
 
 constexpr double kWallTargetMs = 30;
 constexpr double kRssTargetMb = 20;
 
+// A one-line script in a folder of its own.
 class ScriptFile {
  public:
-  explicit ScriptFile(const std::string& text) {
-    char pattern[] = "/tmp/bride-process-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-    std::ofstream(dir_ / "open.bride") << text;
-  }
-  ~ScriptFile() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  explicit ScriptFile(const std::string& text) { std::ofstream(path()) << text; }
   std::string path() const { return (dir_ / "open.bride").string(); }
 
  private:
-  fs::path dir_;
+  TempDir dir_{"bride-process-bench"};
 };
 
 void measure(benchmark::State& st, const std::vector<std::string>& argv, bool withTargets) {
   long peakKb = peakRssKb(argv);
-  double total = 0;
-  for (auto _ : st) {
-    int status;
-    double s = spawnAndWait(argv, status);
-    if (status != 0) {
-      st.SkipWithError(("exit status " + std::to_string(status)).c_str());
-      break;
-    }
-    st.SetIterationTime(s);
-    total += s;
-  }
-  if (st.iterations() == 0) return;
-  double wallMs = total * 1e3 / static_cast<double>(st.iterations());
+  double wall = timeRuns(st, argv);
+  if (wall <= 0) return;
+  double wallMs = wall * 1e3;
   st.counters["wall_ms"] = wallMs;
   if (withTargets) st.counters["x_wall_target"] = wallMs / kWallTargetMs;
   if (peakKb < 0) return;

@@ -3,17 +3,21 @@
 // what a run prints.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -103,5 +107,43 @@ inline std::string outputOf(const std::string& command) {
   ::pclose(p);
   return out;
 }
+
+// Mean wall seconds of one run over the benchmark's iterations, each spawned
+// and reaped; a negative number after a run that failed (the benchmark is then
+// marked with its exit status).
+inline double timeRuns(benchmark::State& st, const std::vector<std::string>& argv) {
+  double total = 0;
+  for (auto _ : st) {
+    int status;
+    double s = spawnAndWait(argv, status);
+    if (status != 0) {
+      st.SkipWithError(("exit status " + std::to_string(status)).c_str());
+      return -1;
+    }
+    st.SetIterationTime(s);
+    total += s;
+  }
+  return st.iterations() == 0 ? -1 : total / static_cast<double>(st.iterations());
+}
+
+// A folder of the benchmark's own under /tmp, removed with everything in it.
+class TempDir {
+ public:
+  explicit TempDir(const char* prefix) {
+    std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
+
+ private:
+  std::filesystem::path dir_;
+};
 
 }  // namespace bride::bench

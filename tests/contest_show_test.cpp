@@ -100,12 +100,7 @@ class ContestShow : public ::testing::Test {
       if (!l.starts_with("error:")) out.push_back(std::move(l));
     return out;
   }
-  std::vector<std::string> errors() {
-    std::vector<std::string> out;
-    for (std::string& l : engine->log().take())
-      if (l.starts_with("error:")) out.push_back(std::move(l));
-    return out;
-  }
+  std::vector<std::string> errors() { return errorLines(engine->log().take()); }
   std::set<std::string> layerKeysStored() {
     std::set<std::string> out;
     for (const Layer& l : kLayers)
@@ -563,12 +558,7 @@ TEST(ContestThemeScenes, EveryThemeSceneRunsItsContest) {
     SCOPED_TRACE(scene);
     Engine engine(EngineConfig{BRIDE_CONTENT_DIR, 3, 1080, 1920}, nullptr);
     registerGameControllers(engine.controllers());
-    auto errors = [&] {
-      Strings out;
-      for (std::string& l : engine.log().take())
-        if (l.starts_with("error:")) out.push_back(std::move(l));
-      return out;
-    };
+    auto errors = [&] { return errorLines(engine.log().take()); };
     GameManager::Instance().ThemeName = theme;
     GameManager::Instance().DressWear = "Dress_1";
     ASSERT_TRUE(engine.openFirst(scene)) << testing::PrintToString(engine.log().take());

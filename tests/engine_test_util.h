@@ -13,6 +13,14 @@
 
 namespace bride {
 
+// The error lines among log lines (the engine logs faults as "error: ...").
+inline std::vector<std::string> errorLines(std::vector<std::string> lines) {
+  std::vector<std::string> out;
+  for (std::string& l : lines)
+    if (l.starts_with("error:")) out.push_back(std::move(l));
+  return out;
+}
+
 inline std::string fixturePath(std::string_view rel) {
   return std::string(BRIDE_TEST_DIR) + "/fixtures/" + std::string(rel);
 }
@@ -96,12 +104,7 @@ class EngineTest : public ::testing::Test {
   }
   // Log lines since the last call.
   std::vector<std::string> lines() { return engine.log().take(); }
-  std::vector<std::string> errors() {
-    std::vector<std::string> out;
-    for (std::string& l : lines())
-      if (l.starts_with("error:")) out.push_back(std::move(l));
-    return out;
-  }
+  std::vector<std::string> errors() { return errorLines(lines()); }
   // A probe placed by code, on a new root object.
   Probe& addProbe(std::string name, std::string tag) {
     GameObject& obj = engine.create(std::move(name));

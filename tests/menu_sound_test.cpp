@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_test_util.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "shell/game_controllers.h"
@@ -271,12 +272,7 @@ class MusicAcrossScreens : public ::testing::Test {
     ASSERT_NE(o, nullptr) << name;
     ASSERT_EQ(engine.press(*o), std::nullopt) << name;
   }
-  std::vector<std::string> errors() {
-    std::vector<std::string> out;
-    for (std::string& l : engine.log().take())
-      if (l.starts_with("error:")) out.push_back(std::move(l));
-    return out;
-  }
+  std::vector<std::string> errors() { return errorLines(engine.log().take()); }
 
   Heard heard;
   Engine engine;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine_test_util.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "shell/game_controllers.h"
@@ -74,12 +75,7 @@ class StudioTest : public ::testing::Test {
 
   // Log lines since the last look, and the error lines among them.
   std::vector<std::string> lines() { return engine.log().take(); }
-  std::vector<std::string> errors() {
-    std::vector<std::string> out;
-    for (std::string& l : lines())
-      if (l.starts_with("error:")) out.push_back(std::move(l));
-    return out;
-  }
+  std::vector<std::string> errors() { return errorLines(lines()); }
   static std::string joined(const std::vector<std::string>& v) {
     std::string s;
     for (const auto& l : v) s += (s.empty() ? "" : "; ") + l;

@@ -17,8 +17,8 @@
 #include "bench/bench_util.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/renderer.h"
-#include "platform/sprite_art.h"
+#include "platform/media/renderer.h"
+#include "art/sprite_art.h"
 
 namespace {
 

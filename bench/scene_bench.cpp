@@ -18,7 +18,7 @@
 
 #include "bench/bench_util.h"
 #include "platform/engine.h"
-#include "shell/game_controllers.h"
+#include "game/game_controllers.h"
 
 namespace {
 

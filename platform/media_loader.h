@@ -1,11 +1,11 @@
-// Opens the window-and-sound library (platform/media.h) when the executable
+// Opens the window-and-sound library (platform/media_api.h) when the executable
 // first needs it: from the executable's own folder, never from the library
 // search path, so a build always runs its own copy.
 #pragma once
 
 #include <string>
 
-#include "platform/media.h"
+#include "platform/media_api.h"
 
 namespace bride {
 

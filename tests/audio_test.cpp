@@ -10,7 +10,7 @@
 
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/sdl_audio.h"
+#include "platform/media/sdl_audio.h"
 #include "platform/synth.h"
 
 namespace bride {

@@ -8,7 +8,7 @@
 
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "shell/game_controllers.h"
+#include "game/game_controllers.h"
 
 namespace bride {
 namespace {

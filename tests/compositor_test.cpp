@@ -2,7 +2,7 @@
 // arithmetic, the skipped and copied spans of a row, the same frame however
 // it is cut into bands and threads, mirrored pictures on the same pixels as
 // plain ones, and ready copies that match the picture drawn directly.
-#include "platform/compositor.h"
+#include "platform/media/compositor.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sprite_art.h"
+#include "art/sprite_art.h"
 
 namespace bride {
 namespace {

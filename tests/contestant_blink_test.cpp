@@ -6,7 +6,7 @@
 
 #include "effects/blink_animation.h"
 #include "engine_test_util.h"
-#include "shell/game_controllers.h"
+#include "game/game_controllers.h"
 
 namespace bride {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/engine.h"
 #include "selection/contestant_script.h"
 #include "selection/selection_anim_script.h"
-#include "shell/game_controllers.h"
+#include "game/game_controllers.h"
 #include "shell/game_manager.h"
 
 namespace bride {

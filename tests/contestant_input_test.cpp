@@ -8,9 +8,9 @@
 
 #include "engine_test_util.h"
 #include "platform/components.h"
-#include "platform/window.h"
+#include "platform/media/window.h"
 #include "runner/script_runner.h"
-#include "shell/game_controllers.h"
+#include "game/game_controllers.h"
 
 namespace bride {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine_test_util.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
-#include "shell/game_controllers.h"
+#include "game/game_controllers.h"
 
 namespace bride {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "engine_test_util.h"
 #include "platform/components.h"
-#include "platform/renderer.h"
-#include "platform/sprite_art.h"
+#include "platform/media/renderer.h"
+#include "art/sprite_art.h"
 
 namespace bride {
 namespace {

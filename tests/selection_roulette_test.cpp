@@ -11,7 +11,7 @@
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "selection/select_theme_script.h"
-#include "shell/game_controllers.h"
+#include "game/game_controllers.h"
 #include "shell/game_manager.h"
 
 namespace bride {

@@ -1,7 +1,7 @@
 // The sprite painter read back pixel by pixel: shapes fill where they should
 // and nowhere else, labels and patterns show, the figure's wardrobe lands in
 // its place on the shared frame, and what the painter cannot read is marked.
-#include "platform/sprite_art.h"
+#include "art/sprite_art.h"
 
 #include <gtest/gtest.h>
 

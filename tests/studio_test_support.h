@@ -14,7 +14,7 @@
 #include "engine_test_util.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "shell/game_controllers.h"
+#include "game/game_controllers.h"
 #include "shell/game_manager.h"
 #include "studio/velmora_dressup.h"
 

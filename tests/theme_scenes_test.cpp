@@ -15,7 +15,7 @@
 
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "shell/game_controllers.h"
+#include "game/game_controllers.h"
 #include "studio/studio_parts.h"
 #include "studio/velmora_dressup.h"
 #include "studio/velmora_panels_script.h"

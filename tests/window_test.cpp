@@ -2,7 +2,7 @@
 // plays a few seconds of game time and quits cleanly; in process, on SDL's
 // display-less video driver, taps reach buttons through the letterbox, taps on
 // ad placeholders stay away from the game, and the back key closes or quits.
-#include "platform/window.h"
+#include "platform/media/window.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -18,7 +18,7 @@
 #include <string>
 
 #include "engine_test_util.h"
-#include "platform/renderer.h"
+#include "platform/media/renderer.h"
 
 namespace bride {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/engine.h"
 #include "platform/media_loader.h"
 #include "runner/script_runner.h"
-#include "shell/game_controllers.h"
+#include "game/game_controllers.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/compositor_pool.h"
+#include "platform/media/compositor_pool.h"
 #include "platform/math.h"
 
 namespace bride {

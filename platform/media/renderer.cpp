@@ -1,6 +1,6 @@
 // Draws the scene tree and the ad placeholders with the compositor into one
 // frame handed to SDL's renderer, and writes headless frames as PNG files.
-#include "platform/renderer.h"
+#include "platform/media/renderer.h"
 
 #include <SDL_ttf.h>
 #include <zlib.h>
@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "platform/components.h"
-#include "platform/compositor.h"
+#include "platform/media/compositor.h"
 #include "platform/engine.h"
-#include "platform/sprite_art.h"
+#include "art/sprite_art.h"
 
 namespace bride {
 namespace {

@@ -1,7 +1,7 @@
 // Labels for painted sprites, set in DejaVu Sans Bold through SDL2_ttf. The
 // font is opened once, on first use, and kept; a lock keeps painters on
 // several threads from resizing it under one another.
-#include "platform/sprite_art_text.h"
+#include "art/text.h"
 
 #include <SDL_ttf.h>
 

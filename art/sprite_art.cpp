@@ -1,6 +1,6 @@
 // Reads a sprite descriptor from the content's catalogue, checks it, and
 // paints the sprite it describes; the vocabulary is written up in docs/art.md.
-#include "platform/sprite_art.h"
+#include "art/sprite_art.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sprite_art_canvas.h"
-#include "platform/sprite_art_figure.h"
-#include "platform/sprite_art_text.h"
+#include "art/canvas.h"
+#include "art/figure.h"
+#include "art/text.h"
 
 namespace bride {
 

@@ -1,6 +1,6 @@
 // Hands the tasks of one job to the helper threads and the caller through a
 // shared counter, so a band that takes longer does not hold the others back.
-#include "platform/compositor_pool.h"
+#include "platform/media/compositor_pool.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/sprite_art.h"
+#include "art/sprite_art.h"
 
 namespace bride::art {
 

@@ -1,6 +1,6 @@
 // The windowed game loop: SDL events in, fixed engine frames, one drawn frame
 // per display refresh.
-#include "platform/window.h"
+#include "platform/media/window.h"
 
 #include <algorithm>
 #include <cmath>

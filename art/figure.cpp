@@ -1,7 +1,7 @@
 // The bride figure (body, face, a plain slip and tied-back hair) and every
 // wardrobe piece and jewel drawn over it, in the shared 3 x 7.5 figure frame.
 // Distances are in figure units throughout; the canvas view does the scaling.
-#include "platform/sprite_art_figure.h"
+#include "art/figure.h"
 
 #include <algorithm>
 #include <cmath>

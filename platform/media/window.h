@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/renderer.h"
+#include "platform/media/renderer.h"
 
 namespace bride {
 

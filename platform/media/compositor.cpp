@@ -1,14 +1,14 @@
 // Pixel loops of the compositor. Colours stay premultiplied from the moment a
 // picture is made, so laying one over the frame is a multiply and an add per
 // channel; the frame itself is always opaque.
-#include "platform/compositor.h"
+#include "platform/media/compositor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <thread>
 
-#include "platform/sprite_art.h"
+#include "art/sprite_art.h"
 
 namespace bride {
 namespace {

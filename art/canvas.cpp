@@ -1,6 +1,6 @@
 // Signed-distance shapes, fabric patterns and the float canvas they are
 // filled onto, for the sprite painter.
-#include "platform/sprite_art_canvas.h"
+#include "art/canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "shell/game_controllers.h"
+#include "game/game_controllers.h"
 
 #include "contest/velmora_random.h"
 #include "effects/blink_animation.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/sprite_art_canvas.h"
+#include "art/canvas.h"
 
 namespace bride::art {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sprite_art_canvas.h"
+#include "art/canvas.h"
 
 namespace bride::art {
 

@@ -1,7 +1,7 @@
 // The SDL mixer. Stopping and pausing ramp a voice down over a few
 // milliseconds rather than cutting it mid-wave, which would click; a voice the
 // global pause silenced keeps its place so the music resumes where it was.
-#include "platform/sdl_audio.h"
+#include "platform/media/sdl_audio.h"
 
 #include <SDL.h>
 

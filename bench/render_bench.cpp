@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "art/sprite_art.h"
 #include "bench/bench_util.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/media/renderer.h"
-#include "art/sprite_art.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "platform/engine.h"
 #include "game/game_controllers.h"
+#include "platform/engine.h"
 
 namespace {
 

@@ -33,7 +33,9 @@ void Audio::stop(AudioSource& s) {
   if (tell) backend_->stopped(s);
 }
 
-void Audio::forget(AudioSource& s) { stop(s); }
+void Audio::forget(AudioSource& s) {
+  stop(s);
+}
 
 void Audio::setPaused(bool paused) {
   if (paused == paused_) return;
@@ -82,7 +84,9 @@ void AudioSource::play() {
   engine().audio().play(*this);
 }
 
-void AudioSource::setIgnorePause(bool on) { engine().audio().setIgnorePause(*this, on); }
+void AudioSource::setIgnorePause(bool on) {
+  engine().audio().setIgnorePause(*this, on);
+}
 
 void AudioSource::stop() {
   if (object().destroyed() && !playing_) return;

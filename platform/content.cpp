@@ -262,9 +262,7 @@ class SceneBuilder {
   }
 
   // Where-frames that must outlive the stack frame they were made in.
-  const Where* keep(const Where& w) {
-    return &wheres_.emplace_back(w);
-  }
+  const Where* keep(const Where& w) { return &wheres_.emplace_back(w); }
 
   void buildList(Val list, GameObject* parent) {
     list = resolve(list);
@@ -385,8 +383,8 @@ class SceneBuilder {
 
   // One copy of a template, placed where its use stands. `entry` carries the
   // copy's own parameters when the use repeats.
-  void buildCopy(Val v, dom::object o, GameObject* parent, const ParsedFile& file,
-                 const Ctx* entry, std::size_t index, Vec3 step) {
+  void buildCopy(Val v, dom::object o, GameObject* parent, const ParsedFile& file, const Ctx* entry,
+                 std::size_t index, Vec3 step) {
     Ctx inner;
     inner.file = &file;
     inner.outer = v.ctx;

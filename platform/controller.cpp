@@ -9,18 +9,30 @@ namespace bride {
 
 std::string_view fieldKindName(FieldKind k) {
   switch (k) {
-    case FieldKind::Int: return "int";
-    case FieldKind::Float: return "number";
-    case FieldKind::Bool: return "flag";
-    case FieldKind::String: return "text";
-    case FieldKind::Sprite: return "sprite";
-    case FieldKind::Object: return "object link";
-    case FieldKind::Vec3: return "vector";
-    case FieldKind::IntArray: return "int array";
-    case FieldKind::FloatArray: return "number array";
-    case FieldKind::StringArray: return "text array";
-    case FieldKind::SpriteArray: return "sprite array";
-    case FieldKind::ObjectArray: return "object link array";
+    case FieldKind::Int:
+      return "int";
+    case FieldKind::Float:
+      return "number";
+    case FieldKind::Bool:
+      return "flag";
+    case FieldKind::String:
+      return "text";
+    case FieldKind::Sprite:
+      return "sprite";
+    case FieldKind::Object:
+      return "object link";
+    case FieldKind::Vec3:
+      return "vector";
+    case FieldKind::IntArray:
+      return "int array";
+    case FieldKind::FloatArray:
+      return "number array";
+    case FieldKind::StringArray:
+      return "text array";
+    case FieldKind::SpriteArray:
+      return "sprite array";
+    case FieldKind::ObjectArray:
+      return "object link array";
   }
   return "?";
 }
@@ -96,7 +108,9 @@ Routine callRepeating(double delay, double period, std::function<void()> fn) {
 
 }  // namespace
 
-Controller::~Controller() { stopAllRoutines(); }
+Controller::~Controller() {
+  stopAllRoutines();
+}
 
 std::unique_ptr<Component> Controller::clone() const {
   std::unique_ptr<Controller> c = type_->make();
@@ -105,15 +119,25 @@ std::unique_ptr<Component> Controller::clone() const {
     void* from = f.addr(self);
     void* to = f.addr(*c);
     switch (f.kind) {
-      case FieldKind::Int: *static_cast<int*>(to) = *static_cast<int*>(from); break;
-      case FieldKind::Float: *static_cast<float*>(to) = *static_cast<float*>(from); break;
-      case FieldKind::Bool: *static_cast<bool*>(to) = *static_cast<bool*>(from); break;
+      case FieldKind::Int:
+        *static_cast<int*>(to) = *static_cast<int*>(from);
+        break;
+      case FieldKind::Float:
+        *static_cast<float*>(to) = *static_cast<float*>(from);
+        break;
+      case FieldKind::Bool:
+        *static_cast<bool*>(to) = *static_cast<bool*>(from);
+        break;
       case FieldKind::String:
       case FieldKind::Sprite:
         *static_cast<std::string*>(to) = *static_cast<std::string*>(from);
         break;
-      case FieldKind::Object: *static_cast<ObjRef*>(to) = *static_cast<ObjRef*>(from); break;
-      case FieldKind::Vec3: *static_cast<Vec3*>(to) = *static_cast<Vec3*>(from); break;
+      case FieldKind::Object:
+        *static_cast<ObjRef*>(to) = *static_cast<ObjRef*>(from);
+        break;
+      case FieldKind::Vec3:
+        *static_cast<Vec3*>(to) = *static_cast<Vec3*>(from);
+        break;
       case FieldKind::IntArray:
         *static_cast<std::vector<int>*>(to) = *static_cast<std::vector<int>*>(from);
         break;
@@ -122,8 +146,7 @@ std::unique_ptr<Component> Controller::clone() const {
         break;
       case FieldKind::StringArray:
       case FieldKind::SpriteArray:
-        *static_cast<std::vector<std::string>*>(to) =
-            *static_cast<std::vector<std::string>*>(from);
+        *static_cast<std::vector<std::string>*>(to) = *static_cast<std::vector<std::string>*>(from);
         break;
       case FieldKind::ObjectArray:
         *static_cast<std::vector<ObjRef>*>(to) = *static_cast<std::vector<ObjRef>*>(from);
@@ -155,7 +178,9 @@ RoutineId Controller::startRoutine(std::string_view name, Routine routine) {
   return id;
 }
 
-void Controller::stopRoutine(RoutineId id) { engine().routines().stop(id); }
+void Controller::stopRoutine(RoutineId id) {
+  engine().routines().stop(id);
+}
 
 void Controller::stopAllRoutines() {
   if (routines_.empty()) return;
@@ -187,6 +212,8 @@ GameObject& Controller::find(std::string_view name) const {
   throw MissingThing("no active object named \"" + std::string(name) + "\"");
 }
 
-void Controller::log(std::string_view line) const { engine().log().write(line); }
+void Controller::log(std::string_view line) const {
+  engine().log().write(line);
+}
 
 }  // namespace bride

@@ -94,15 +94,13 @@ class TypeBuilder {
   }
   template <class... Args>
   TypeBuilder& handler(std::string name, void (C::*fn)(Args...)) {
-    t_.handlers.push_back({std::move(name), sizeof...(Args),
-                           [fn](Controller& c, std::span<const Value> args) {
-                             if (args.size() != sizeof...(Args))
-                               throw BadArguments("takes " + std::to_string(sizeof...(Args)) +
-                                                  " argument(s), got " +
-                                                  std::to_string(args.size()));
-                             call(static_cast<C&>(c), fn, args,
-                                  std::index_sequence_for<Args...>{});
-                           }});
+    t_.handlers.push_back(
+        {std::move(name), sizeof...(Args), [fn](Controller& c, std::span<const Value> args) {
+           if (args.size() != sizeof...(Args))
+             throw BadArguments("takes " + std::to_string(sizeof...(Args)) + " argument(s), got " +
+                                std::to_string(args.size()));
+           call(static_cast<C&>(c), fn, args, std::index_sequence_for<Args...>{});
+         }});
     return *this;
   }
 
@@ -119,17 +117,28 @@ class TypeBuilder {
   }
   template <class M>
   static constexpr FieldKind kindOf() {
-    if constexpr (std::is_same_v<M, int>) return FieldKind::Int;
-    else if constexpr (std::is_same_v<M, float>) return FieldKind::Float;
-    else if constexpr (std::is_same_v<M, bool>) return FieldKind::Bool;
-    else if constexpr (std::is_same_v<M, std::string>) return FieldKind::String;
-    else if constexpr (std::is_same_v<M, ObjRef>) return FieldKind::Object;
-    else if constexpr (std::is_same_v<M, Vec3>) return FieldKind::Vec3;
-    else if constexpr (std::is_same_v<M, std::vector<int>>) return FieldKind::IntArray;
-    else if constexpr (std::is_same_v<M, std::vector<float>>) return FieldKind::FloatArray;
-    else if constexpr (std::is_same_v<M, std::vector<std::string>>) return FieldKind::StringArray;
-    else if constexpr (std::is_same_v<M, std::vector<ObjRef>>) return FieldKind::ObjectArray;
-    else static_assert(sizeof(M) == 0, "field type not supported by content");
+    if constexpr (std::is_same_v<M, int>)
+      return FieldKind::Int;
+    else if constexpr (std::is_same_v<M, float>)
+      return FieldKind::Float;
+    else if constexpr (std::is_same_v<M, bool>)
+      return FieldKind::Bool;
+    else if constexpr (std::is_same_v<M, std::string>)
+      return FieldKind::String;
+    else if constexpr (std::is_same_v<M, ObjRef>)
+      return FieldKind::Object;
+    else if constexpr (std::is_same_v<M, Vec3>)
+      return FieldKind::Vec3;
+    else if constexpr (std::is_same_v<M, std::vector<int>>)
+      return FieldKind::IntArray;
+    else if constexpr (std::is_same_v<M, std::vector<float>>)
+      return FieldKind::FloatArray;
+    else if constexpr (std::is_same_v<M, std::vector<std::string>>)
+      return FieldKind::StringArray;
+    else if constexpr (std::is_same_v<M, std::vector<ObjRef>>)
+      return FieldKind::ObjectArray;
+    else
+      static_assert(sizeof(M) == 0, "field type not supported by content");
   }
   ControllerType& t_;
 };

@@ -58,11 +58,10 @@ DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute,
 
 std::optional<DateTime> DateTime::parse(std::string_view t) {
   int y, mo, d, h, mi, s;
-  if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' ||
-      t[16] != ':')
+  if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':')
     return std::nullopt;
-  if (!digits(t, 0, 4, y) || !digits(t, 5, 2, mo) || !digits(t, 8, 2, d) ||
-      !digits(t, 11, 2, h) || !digits(t, 14, 2, mi) || !digits(t, 17, 2, s))
+  if (!digits(t, 0, 4, y) || !digits(t, 5, 2, mo) || !digits(t, 8, 2, d) || !digits(t, 11, 2, h) ||
+      !digits(t, 14, 2, mi) || !digits(t, 17, 2, s))
     return std::nullopt;
   if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h > 23 || mi > 59 || s > 59)
     return std::nullopt;
@@ -81,7 +80,9 @@ std::string DateTime::text() const {
   return buf;
 }
 
-DateTime DateTime::addMinutes(double minutes) const { return addSeconds(minutes * 60); }
+DateTime DateTime::addMinutes(double minutes) const {
+  return addSeconds(minutes * 60);
+}
 
 DateTime DateTime::addSeconds(double secs) const {
   return {seconds + static_cast<std::int64_t>(std::floor(secs + 1e-6))};

@@ -34,7 +34,9 @@ struct TimeSpan {
   int seconds() const { return static_cast<int>(totalSeconds % 60); }
   double totalMinutes() const { return totalSeconds / 60.0; }
 };
-inline TimeSpan operator-(DateTime a, DateTime b) { return {a.seconds - b.seconds}; }
+inline TimeSpan operator-(DateTime a, DateTime b) {
+  return {a.seconds - b.seconds};
+}
 
 DateTime localNow();
 
@@ -46,7 +48,8 @@ class Device {
   // The three outside links are settings (the command line may override them):
   // the store page is the prefix followed by the app id.
   std::string storePagePrefix = "https://play.bridestudio.example/store/apps/details?id=";
-  std::string developerPage = "https://play.bridestudio.example/store/apps/developer?id=BrideStudio";
+  std::string developerPage =
+      "https://play.bridestudio.example/store/apps/developer?id=BrideStudio";
   std::string privacyPolicy = "https://bridestudio.example/privacy.html";
   std::string storePage() const { return storePagePrefix + appId; }
 

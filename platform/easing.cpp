@@ -53,23 +53,32 @@ struct Named {
 };
 
 constexpr Named kNames[] = {
-    {"linear", Ease::Linear},           {"in-quad", Ease::InQuad},
-    {"out-quad", Ease::OutQuad},        {"in-out-quad", Ease::InOutQuad},
-    {"in-cubic", Ease::InCubic},        {"out-cubic", Ease::OutCubic},
-    {"in-out-cubic", Ease::InOutCubic}, {"in-sine", Ease::InSine},
-    {"out-sine", Ease::OutSine},        {"in-out-sine", Ease::InOutSine},
-    {"in-back", Ease::InBack},          {"out-back", Ease::OutBack},
-    {"in-out-back", Ease::InOutBack},   {"in-elastic", Ease::InElastic},
-    {"out-elastic", Ease::OutElastic},  {"in-out-elastic", Ease::InOutElastic},
-    {"in-bounce", Ease::InBounce},      {"out-bounce", Ease::OutBounce},
+    {"linear", Ease::Linear},
+    {"in-quad", Ease::InQuad},
+    {"out-quad", Ease::OutQuad},
+    {"in-out-quad", Ease::InOutQuad},
+    {"in-cubic", Ease::InCubic},
+    {"out-cubic", Ease::OutCubic},
+    {"in-out-cubic", Ease::InOutCubic},
+    {"in-sine", Ease::InSine},
+    {"out-sine", Ease::OutSine},
+    {"in-out-sine", Ease::InOutSine},
+    {"in-back", Ease::InBack},
+    {"out-back", Ease::OutBack},
+    {"in-out-back", Ease::InOutBack},
+    {"in-elastic", Ease::InElastic},
+    {"out-elastic", Ease::OutElastic},
+    {"in-out-elastic", Ease::InOutElastic},
+    {"in-bounce", Ease::InBounce},
+    {"out-bounce", Ease::OutBounce},
     {"in-out-bounce", Ease::InOutBounce},
 };
 
 constexpr Named kHelperNames[] = {
-    {"easeInElastic", Ease::InElastic}, {"easeOutElastic", Ease::OutElastic},
+    {"easeInElastic", Ease::InElastic},       {"easeOutElastic", Ease::OutElastic},
     {"easeInOutElastic", Ease::InOutElastic}, {"easeInBack", Ease::InBack},
-    {"easeOutBack", Ease::OutBack},     {"easeInOutBack", Ease::InOutBack},
-    {"easeInBounce", Ease::InBounce},   {"easeOutBounce", Ease::OutBounce},
+    {"easeOutBack", Ease::OutBack},           {"easeInOutBack", Ease::InOutBack},
+    {"easeInBounce", Ease::InBounce},         {"easeOutBounce", Ease::OutBounce},
     {"easeInOutBounce", Ease::InOutBounce},
 };
 

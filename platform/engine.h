@@ -69,7 +69,7 @@ class Engine {
   const Camera& camera() const { return camera_; }
 
   // Time.
-  double time() const { return time_; }          // game seconds since the first scene opened
+  double time() const { return time_; }           // game seconds since the first scene opened
   float deltaTime() const { return deltaTime_; }  // scaled seconds of this frame
   float timeScale = 1;
   std::uint64_t frameCount() const { return frames_; }

@@ -8,7 +8,9 @@
 
 namespace bride {
 
-Engine& Component::engine() const { return owner_->engine(); }
+Engine& Component::engine() const {
+  return owner_->engine();
+}
 
 bool Component::live() const {
   return owner_ && enabled_ && !destroyed_ && owner_->activeInHierarchy();
@@ -28,7 +30,9 @@ ObjRef::ObjRef(GameObject* obj) {
   }
 }
 
-GameObject* ObjRef::get() const { return pool_ ? pool_->get(id_) : nullptr; }
+GameObject* ObjRef::get() const {
+  return pool_ ? pool_->get(id_) : nullptr;
+}
 
 GameObject& ObjRef::need() const {
   if (GameObject* o = get()) return *o;
@@ -146,7 +150,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   if (keepWorld) {
     setPosition(worldPos);
     Vec3 ps = parent ? parent->lossyScale() : Vec3{1, 1, 1};
-    localScale = {ps.x ? worldScale.x / ps.x : worldScale.x, ps.y ? worldScale.y / ps.y : worldScale.y,
+    localScale = {ps.x ? worldScale.x / ps.x : worldScale.x,
+                  ps.y ? worldScale.y / ps.y : worldScale.y,
                   ps.z ? worldScale.z / ps.z : worldScale.z};
     localRotation = worldRot - (parent ? parent->rotation() : Vec3{});
   }

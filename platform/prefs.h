@@ -28,7 +28,8 @@ class PrefStore {
   virtual void remove(std::string_view key) = 0;
   // Writes (value set) and removals (nullopt) of many keys in one transaction:
   // either all of them land or none does.
-  virtual void setMany(const std::vector<std::pair<std::string, std::optional<PrefValue>>>& changes) = 0;
+  virtual void setMany(
+      const std::vector<std::pair<std::string, std::optional<PrefValue>>>& changes) = 0;
 
   int getInt(std::string_view key) const;
   std::string getString(std::string_view key) const;

@@ -66,7 +66,9 @@ struct Wait {
   void await_suspend(Routine::Handle h);
   void await_resume() const noexcept {}
 };
-inline Wait wait(double seconds) { return Wait{seconds}; }
+inline Wait wait(double seconds) {
+  return Wait{seconds};
+}
 
 // Logs a routine's failure; set by the engine.
 using RoutineErrorSink =

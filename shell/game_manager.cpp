@@ -24,12 +24,18 @@ std::optional<std::string> GameManager::field(std::string_view name) const {
 
 bool GameManager::setField(std::string_view name, std::string_view value) {
   std::string* text = nullptr;
-  if (name == "RandomChar_Name") text = &RandomChar_Name;
-  else if (name == "ThemeName") text = &ThemeName;
-  else if (name == "DressWear") text = &DressWear;
-  else if (name == "Char1_Score") text = &Char1_Score;
-  else if (name == "Char2_Score") text = &Char2_Score;
-  else if (name == "Scene_Name") text = &Scene_Name;
+  if (name == "RandomChar_Name")
+    text = &RandomChar_Name;
+  else if (name == "ThemeName")
+    text = &ThemeName;
+  else if (name == "DressWear")
+    text = &DressWear;
+  else if (name == "Char1_Score")
+    text = &Char1_Score;
+  else if (name == "Char2_Score")
+    text = &Char2_Score;
+  else if (name == "Scene_Name")
+    text = &Scene_Name;
   if (text) {
     *text = std::string(value);
     return true;

@@ -42,7 +42,9 @@ std::string_view LoadingScript::routeFor(std::string_view sceneName) {
   return {};
 }
 
-void LoadingScript::start() { startRoutine("Opening", Opening()); }
+void LoadingScript::start() {
+  startRoutine("Opening", Opening());
+}
 
 Routine LoadingScript::Opening() {
   auto& ads = engine().ads();

@@ -4,7 +4,9 @@
 
 namespace bride {
 
-void SplashScript::start() { startRoutine("Opening", Opening()); }
+void SplashScript::start() {
+  startRoutine("Opening", Opening());
+}
 
 Routine SplashScript::Opening() {
   engine().ads().initialize();  // not awaited: the menu opens on time regardless
@@ -14,6 +16,8 @@ Routine SplashScript::Opening() {
   engine().loadScene("MainMenu");
 }
 
-void registerSplashScript(ControllerRegistry& reg) { reg.add<SplashScript>("SplashScript"); }
+void registerSplashScript(ControllerRegistry& reg) {
+  reg.add<SplashScript>("SplashScript");
+}
 
 }  // namespace bride

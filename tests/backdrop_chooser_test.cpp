@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "game/game_controllers.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "game/game_controllers.h"
 
 namespace bride {
 namespace {

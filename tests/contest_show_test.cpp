@@ -16,8 +16,8 @@
 
 #include "contest/velmora_random.h"
 #include "engine_test_util.h"
-#include "platform/components.h"
 #include "game/game_controllers.h"
+#include "platform/components.h"
 #include "shell/game_manager.h"
 #include "studio/velmora_dressup.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "effects/blink_animation.h"
+#include "game/game_controllers.h"
 #include "platform/animation.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "selection/contestant_script.h"
 #include "selection/selection_anim_script.h"
-#include "game/game_controllers.h"
 #include "shell/game_manager.h"
 
 namespace bride {

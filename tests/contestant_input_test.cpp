@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "engine_test_util.h"
+#include "game/game_controllers.h"
 #include "platform/components.h"
 #include "platform/media/window.h"
 #include "runner/script_runner.h"
-#include "game/game_controllers.h"
 
 namespace bride {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine_test_util.h"
+#include "game/game_controllers.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
-#include "game/game_controllers.h"
 
 namespace bride {
 namespace {

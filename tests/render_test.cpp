@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "art/sprite_art.h"
 #include "engine_test_util.h"
 #include "platform/components.h"
 #include "platform/media/renderer.h"
-#include "art/sprite_art.h"
 
 namespace bride {
 namespace {

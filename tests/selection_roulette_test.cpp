@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "game/game_controllers.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "selection/select_theme_script.h"
-#include "game/game_controllers.h"
 #include "shell/game_manager.h"
 
 namespace bride {

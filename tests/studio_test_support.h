@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine_test_util.h"
+#include "game/game_controllers.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "game/game_controllers.h"
 #include "shell/game_manager.h"
 #include "studio/velmora_dressup.h"
 

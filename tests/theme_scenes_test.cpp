@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "game/game_controllers.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "game/game_controllers.h"
 #include "studio/studio_parts.h"
 #include "studio/velmora_dressup.h"
 #include "studio/velmora_panels_script.h"

@@ -9,10 +9,10 @@
 #include <iostream>
 #include <thread>
 
+#include "game/game_controllers.h"
 #include "platform/engine.h"
 #include "platform/media_loader.h"
 #include "runner/script_runner.h"
-#include "game/game_controllers.h"
 
 namespace {
 

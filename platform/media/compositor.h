@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/media/compositor_pool.h"
 #include "platform/math.h"
+#include "platform/media/compositor_pool.h"
 
 namespace bride {
 

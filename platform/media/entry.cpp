@@ -1,11 +1,10 @@
 // The entry point of the window-and-sound library: the window, the SDL mixer
 // and headless screenshots behind the SDL-free table of platform/media_api.h.
-#include "platform/media_api.h"
-
 #include "platform/engine.h"
 #include "platform/media/renderer.h"
 #include "platform/media/sdl_audio.h"
 #include "platform/media/window.h"
+#include "platform/media_api.h"
 
 namespace bride {
 namespace {

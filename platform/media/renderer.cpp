@@ -18,10 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/components.h"
-#include "platform/media/compositor.h"
-#include "platform/engine.h"
 #include "art/sprite_art.h"
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/media/compositor.h"
 
 namespace bride {
 namespace {

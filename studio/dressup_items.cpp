@@ -139,7 +139,8 @@ void Velmora_Dressup::applyItem(const ItemCategory& cat) {
   if (listed(cat.premium, itemNumber(clicked.name()))) {
     std::string key = clicked.name() + "_buy" + record.ThemeName;
     if (engine().prefs().getInt(key) != 1) {
-      if (cat.marker) record.DressWear.clear();
+      // Refused: the bride keeps what she wore, and so does the dress-worn
+      // marker; clearing it here would refuse a dressed bride at Submit.
       buy_item(&clicked);
       return;
     }

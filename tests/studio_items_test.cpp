@@ -66,7 +66,7 @@ TEST_F(StudioItems, EachHandlerPutsItsCatalogueOnItsLayerAndLocksItsPremiumNumbe
 
     press(premiumItem);  // not bought: the shown balance of 0 cannot pay 100
     EXPECT_EQ(layerSprite(c.layer).sprite, freeSprite);
-    EXPECT_EQ(record().DressWear, c.marker ? "" : "untouched");
+    EXPECT_EQ(record().DressWear, c.marker ? "Dress_1" : "untouched");
     EXPECT_TRUE(any("PricePanel").activeSelf());
 
     prefs().setInt(std::string(c.premiumItem) + "_buyindianwedding", 1);

@@ -38,7 +38,7 @@ TEST_F(StudioUnlock, BuyingPaysTheShownPriceFromTheShownBalance) {
     EXPECT_EQ(prefs().has("Dress_2_buyindianwedding"), c.bought);
     EXPECT_EQ(any("Dress_2").child(0).activeSelf(), !c.bought) << "lock overlay";
     EXPECT_EQ(layerSprite(0).sprite, "Dress/Dress_1") << "buying does not dress her";
-    EXPECT_EQ(record().DressWear, "") << "a locked dress counts as not worn";
+    EXPECT_EQ(record().DressWear, "Dress_1") << "she still wears what she wore";
 
     GameObject& popup = any("PricePanel");
     EXPECT_EQ(popup.activeSelf(), !c.bought);

@@ -10,6 +10,7 @@
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "shell/game_manager.h"
+#include "shell/pref_keys.h"
 #include "studio/velmora_dressup.h"
 
 namespace bride {
@@ -31,29 +32,40 @@ using D = Velmora_Dressup;
 constexpr std::size_t kDressLayer = 0, kTopLayer = 3, kBottomLayer = 4;
 
 const LayerPick kDress{
-    "RDress_Weddingfun", 0, &D::Dress_Sprites, "Dress_Sprites", "WeddingDress", true, true};
-const LayerPick kHair{"RHair_fun", 1, &D::Hair_Sprite, "Hair_Sprite", "Hair", false, false};
-const LayerPick kShoes{"RShoes_fun", 2, &D::Shoes_Sprite, "Shoes_Sprite", "Shoes", true, false};
-const LayerPick kTop{"RShirts_fun", 3, &D::Top_Sprite, "Top_Sprite", "Shirts", true, true};
-const LayerPick kBottom{"RBottoms_fun", 4,   &D::Bottom_Sprite, "Bottom_Sprite", "Bottoms",
+    "RDress_Weddingfun", 0, &D::Dress_Sprites, "Dress_Sprites", keys::WeddingDress, true, true};
+const LayerPick kHair{"RHair_fun", 1, &D::Hair_Sprite, "Hair_Sprite", keys::Hair, false, false};
+const LayerPick kShoes{"RShoes_fun", 2, &D::Shoes_Sprite, "Shoes_Sprite", keys::Shoes, true, false};
+const LayerPick kTop{"RShirts_fun", 3, &D::Top_Sprite, "Top_Sprite", keys::Shirts, true, true};
+const LayerPick kBottom{"RBottoms_fun", 4,   &D::Bottom_Sprite, "Bottom_Sprite", keys::Bottoms,
                         true,           true};
-const LayerPick kBag{"RBag_fun", 5, &D::Bags_Sprite, "Bags_Sprite", "Bag", true, false};
+const LayerPick kBag{"RBag_fun", 5, &D::Bags_Sprite, "Bags_Sprite", keys::Bag, true, false};
 const LayerPick kNecklace{
-    "RNecklace_fun", 6, &D::Necklace_Sprite, "Necklace_Sprite", "Necklace", true, false};
-const LayerPick kEarring{"REarring_fun", 7,    &D::Earings_Sprite, "Earings_Sprite", "Earring",
+    "RNecklace_fun", 6, &D::Necklace_Sprite, "Necklace_Sprite", keys::Necklace, true, false};
+const LayerPick kEarring{"REarring_fun", 7,    &D::Earings_Sprite, "Earings_Sprite", keys::Earring,
                          true,           false};
-const LayerPick kBracelet{
-    "RMangalsutar_fun", 8, &D::Mangalsutar_Sprite, "Mangalsutar_Sprite", "Bracelet", true, false};
-const LayerPick kBindi{"RBindi_fun", 9, &D::Bindi_Sprite, "Bindi_Sprite", "Veil", true, false};
-const LayerPick kLense{"RLense_fun", 14, &D::Eyes_Sprite, "Eyes_Sprite", "Lense", false, false};
-const LayerPick kLipstick{"RLipstick_fun", 16,   &D::Lips_Sprite, "Lips_Sprite", "Lipstick",
+const LayerPick kBracelet{"RMangalsutar_fun",
+                          8,
+                          &D::Mangalsutar_Sprite,
+                          "Mangalsutar_Sprite",
+                          keys::Bracelet,
+                          true,
+                          false};
+const LayerPick kBindi{"RBindi_fun", 9, &D::Bindi_Sprite, "Bindi_Sprite", keys::Veil, true, false};
+const LayerPick kLense{"RLense_fun", 14, &D::Eyes_Sprite, "Eyes_Sprite", keys::Lense, false, false};
+const LayerPick kLipstick{"RLipstick_fun", 16,   &D::Lips_Sprite, "Lips_Sprite", keys::Lipstick,
                           false,           false};
-const LayerPick kHeadNecklace{
-    "Rheadnecklace_fun", 17, &D::Mathapati_Sprite, "Mathapati_Sprite", "headnecklace", true, false};
+const LayerPick kHeadNecklace{"Rheadnecklace_fun",
+                              17,
+                              &D::Mathapati_Sprite,
+                              "Mathapati_Sprite",
+                              keys::headnecklace,
+                              true,
+                              false};
 const LayerPick kNoseRing{
-    "Rnosering_fun", 18, &D::NoseRing_Sprite, "NoseRing_Sprite", "nosering", true, false};
-const LayerPick kCrown{"RCrown", 21, &D::Crown_Sprite, "Crown_Sprite", "Crown", true, true};
-const LayerPick kFlower{"RFlower", 22, &D::Flower_Sprite, "Flower_Sprite", "Flower", true, true};
+    "Rnosering_fun", 18, &D::NoseRing_Sprite, "NoseRing_Sprite", keys::nosering, true, false};
+const LayerPick kCrown{"RCrown", 21, &D::Crown_Sprite, "Crown_Sprite", keys::Crown, true, true};
+const LayerPick kFlower{"RFlower", 22,  &D::Flower_Sprite, "Flower_Sprite", keys::Flower,
+                        true,      true};
 
 using Picker = void (Velmora_Random::*)();
 using R = Velmora_Random;
@@ -96,12 +108,13 @@ struct ComboPick {
 namespace {
 
 const ComboPick kCrownFlower{
-    "ValueNo2", {{{&R::RCrown, nullptr}, {&R::RFlower, nullptr}, {&R::RCrown, &R::RBindi_fun}}}};
-const ComboPick kNecklaceEaring{"ValueNo2",
+    keys::ValueNo2,
+    {{{&R::RCrown, nullptr}, {&R::RFlower, nullptr}, {&R::RCrown, &R::RBindi_fun}}}};
+const ComboPick kNecklaceEaring{keys::ValueNo2,
                                 {{{&R::RMangalsutar_fun, nullptr},
                                   {&R::RNecklace_fun, nullptr},
                                   {&R::REarring_fun, &R::RNecklace_fun}}}};
-const ComboPick kBindiHeadNecklace{"ValueNo3",
+const ComboPick kBindiHeadNecklace{keys::ValueNo3,
                                    {{{&R::RBindi_fun, nullptr},
                                      {&R::Rheadnecklace_fun, nullptr},
                                      {&R::Rnosering_fun, &R::Rheadnecklace_fun}}}};

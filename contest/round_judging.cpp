@@ -9,6 +9,7 @@
 #include "contest/rounds.h"
 #include "platform/engine.h"
 #include "platform/tweening.h"
+#include "shell/pref_keys.h"
 
 namespace bride {
 namespace {
@@ -30,8 +31,8 @@ constexpr Vec3 kCard2Dealt{3.3f, -0.7f, 0};
 const RoundDef kDressUpRound{"DressUpText",
                              "",
                              "",
-                             "DressUp_Score_Char1",
-                             "DressUp_Score_Char2",
+                             keys::DressUp_Score_Char1,
+                             keys::DressUp_Score_Char2,
                              &D::Char1_DressScore,
                              &D::Char2_DressScore,
                              "DressUp_Score_Char1_",
@@ -48,8 +49,8 @@ const RoundDef kDressUpRound{"DressUpText",
 const RoundDef kMakeUpRound{"MakeUpText",
                             "DressUpText",
                             "",
-                            "Makeup_Score_Char1",
-                            "Makeup_Score_Char2",
+                            keys::Makeup_Score_Char1,
+                            keys::Makeup_Score_Char2,
                             &D::Char1_MakeupScore,
                             &D::Char2_MakeupScore,
                             "",
@@ -66,8 +67,8 @@ const RoundDef kMakeUpRound{"MakeUpText",
 const RoundDef kJewelleryRound{"JewelleryText",
                                "MakeUpText",
                                "Test_7",
-                               "Jewellery_Score_Char1",
-                               "Jewellery_Score_Char2",
+                               keys::Jewellery_Score_Char1,
+                               keys::Jewellery_Score_Char2,
                                &D::Char1_JewelleryScore,
                                &D::Char2_JewelleryScore,
                                "",

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/tweening.h"
 #include "shell/game_manager.h"
+#include "shell/pref_keys.h"
 
 namespace bride {
 namespace {
@@ -201,8 +202,8 @@ Routine Velmora_Random::Progress_Score() {
     d.SoundsObject->child(0).need<AudioSource>().stop();
     find("GemFly").need<ParticleEffect>().stop();
     PrefStore& prefs = engine().prefs();
-    int total = prefs.getInt("GemsTotal") + GemsNo;
-    prefs.setInt("GemsTotal", total);
+    int total = prefs.getInt(keys::GemsTotal) + GemsNo;
+    prefs.setInt(keys::GemsTotal, total);
     d.GemsBar->child(1).need<Text>().text = std::to_string(total);
   }
   startRoutine("WinChar_fun", WinChar_fun());

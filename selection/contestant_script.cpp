@@ -4,6 +4,7 @@
 #include "platform/animation.h"
 #include "platform/tweening.h"
 #include "shell/game_manager.h"
+#include "shell/pref_keys.h"
 
 namespace bride {
 namespace {
@@ -25,10 +26,10 @@ void Selection_Script::start() {
 
 Routine Selection_Script::Opening() {
   engine().input().multiTouch = false;
-  GemsBar->child(1).need<Text>().text = std::to_string(engine().prefs().getInt("GemsTotal"));
+  GemsBar->child(1).need<Text>().text = std::to_string(engine().prefs().getInt(keys::GemsTotal));
   if (InputName_Field)
     InputName_Field->need<InputField>().text =
-        plainText(engine().prefs().getString("InputName"), kNameLimit);
+        plainText(engine().prefs().getString(keys::InputName), kNameLimit);
   co_await wait(0.3);
   scaleTo(*AvatarObject, Vec3{1, 1, 0}, 0.2f, {.ease = Ease::OutBack});
 }
@@ -37,7 +38,7 @@ void Selection_Script::SelectAvatar_fun() {
   find("ButtonSound").need<AudioSource>().play();
   GameObject* clicked = engine().clickedControl();
   if (!clicked) throw MissingThing("no avatar button was pressed");
-  engine().prefs().setString("UserIcon",
+  engine().prefs().setString(keys::UserIcon,
                              std::string(spriteName(clicked->child(1).need<Image>().sprite)));
   AvatarObject->child(0).setActive(true);
   // The picked avatar wears its ring (child 0), the others none.
@@ -59,7 +60,7 @@ void Selection_Script::RandomChar_fun() {
 
 Routine Selection_Script::RandomChar_Wait() {
   auto& prefs = engine().prefs();
-  showSprite(find("NewUserIcon"), avatarSprite(*this, prefs.getString("UserIcon")));
+  showSprite(find("NewUserIcon"), avatarSprite(*this, prefs.getString(keys::UserIcon)));
   co_await wait(0.8);
   localMoveTo(find("NewUserIcon"), Vec3{-3.45f, 0, 0}, 0.4f, {.ease = Ease::OutBack});
   localMoveTo(find("NewRandomIcon"), Vec3{3.45f, 0, 0}, 0.4f, {.ease = Ease::OutBack});
@@ -71,7 +72,7 @@ Routine Selection_Script::RandomChar_Wait() {
   co_await wait(engine().random().rangeF(1.8f, 2.2f));
   find("RandomSound").need<AudioSource>().stop();
   GameObject& icon = find("NewRandomIcon");
-  prefs.setString("RandomCharIcon", std::string(spriteName(shownSprite(icon))));
+  prefs.setString(keys::RandomCharIcon, std::string(spriteName(shownSprite(icon))));
   if (auto* blink = icon.get<BlinkAnimation>()) engine().destroy(*blink);
   co_await wait(0.4);
   localMoveTo(find("StartGame"), Vec3{0, -8.89f, 0}, 0.3f, {.ease = Ease::OutBack});
@@ -86,12 +87,12 @@ Routine Selection_Script::VSScene_StartBtn() {
   auto& prefs = engine().prefs();
   GameObject& player = VSScene_Object->child(1).child(1);
   GameObject& rival = VSScene_Object->child(2).child(1);
-  showSprite(player.child(1), avatarSprite(*this, prefs.getString("UserIcon")));
+  showSprite(player.child(1), avatarSprite(*this, prefs.getString(keys::UserIcon)));
   // The player's own name, when they typed one, under their avatar.
-  std::string name = prefs.getString("InputName");
+  std::string name = prefs.getString(keys::InputName);
   if (!name.empty() && player.childCount() > 2)
     player.child(2).need<Text>().text = plainText(name, kNameLimit);
-  showSprite(rival.child(1), avatarSprite(*this, prefs.getString("RandomCharIcon")));
+  showSprite(rival.child(1), avatarSprite(*this, prefs.getString(keys::RandomCharIcon)));
   rival.child(2).need<Text>().text = GameManager::Instance().RandomChar_Name;
   co_await wait(0.14);
   VSScene_Object->need<Animator>().setEnabled(true);
@@ -99,7 +100,7 @@ Routine Selection_Script::VSScene_StartBtn() {
 
 void Selection_Script::InputName_fun() {
   std::string name = plainText(InputName_Field->need<InputField>().text, kNameLimit);
-  engine().prefs().setString("InputName", name);
+  engine().prefs().setString(keys::InputName, name);
 }
 
 void registerContestantScript(ControllerRegistry& reg) {

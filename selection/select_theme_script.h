@@ -11,6 +11,7 @@
 
 #include "platform/controller.h"
 #include "platform/math.h"
+#include "shell/pref_keys.h"
 
 namespace bride {
 
@@ -38,7 +39,7 @@ class SelectTheme_Script : public Controller {
   void Start_Btn();
 
   static constexpr int kTiles = 6;
-  static constexpr std::string_view kLevelKey = "LevelNo";
+  static constexpr std::string_view kLevelKey = keys::LevelNo;
 
   struct Tile {
     Vec3 border;  // where the border rests on it

@@ -5,6 +5,7 @@
 #include "platform/tweening.h"
 #include "selection/contestant_script.h"
 #include "shell/game_manager.h"
+#include "shell/pref_keys.h"
 
 namespace bride {
 namespace {
@@ -22,7 +23,7 @@ Routine SelectionAnim_Script::RandomChar_Wait() {
   IconObject->child(1).need<BlinkAnimation>().setEnabled(true);
   co_await wait(engine().random().rangeF(1.5f, 2.2f));
   std::string icon(spriteName(shownSprite(IconObject->child(1))));
-  engine().prefs().setString("RandomCharIcon", icon);
+  engine().prefs().setString(keys::RandomCharIcon, icon);
   log("RandomCharIcon " + icon);
   if (auto* blink = SelectionScene_Object->child(2).child(1).get<BlinkAnimation>())
     engine().destroy(*blink);
@@ -39,9 +40,9 @@ void SelectionAnim_Script::RandomCharText_Fun() {
   do {
     a = engine().random().range(0, kNames);
     log("RandomCharText_" + std::to_string(a));
-  } while (a == prefs.getInt("RandomIcon"));
-  prefs.setInt("RandomIcon", a);
-  log("RandomIcon =" + std::to_string(prefs.getInt("RandomIcon")));
+  } while (a == prefs.getInt(keys::RandomIcon));
+  prefs.setInt(keys::RandomIcon, a);
+  log("RandomIcon =" + std::to_string(prefs.getInt(keys::RandomIcon)));
   auto* screen = engine().findController<Selection_Script>();
   if (!screen) throw MissingThing("the scene has no active Selection_Script with the names");
   if (static_cast<std::size_t>(a) >= screen->RandomChar_Name.size()) return;

@@ -1,6 +1,7 @@
 #include "shell/sounds_on_off_script.h"
 
 #include "platform/engine.h"
+#include "shell/pref_keys.h"
 
 namespace bride {
 
@@ -17,7 +18,7 @@ AudioSource* SoundsOnOff_Script::musicSource(bool note) const {
 }
 
 void SoundsOnOff_Script::Sounds_fun() {
-  const std::string state = engine().prefs().getString("SoundState");
+  const std::string state = engine().prefs().getString(keys::SoundState);
   if (state == "off") {
     // Exempted before the pause takes hold, so the music plays on without a dip.
     AudioSource* music = musicSource();
@@ -34,7 +35,7 @@ void SoundsOnOff_Script::Sounds_fun() {
 
 void SoundsOnOff_Script::Music_fun() {
   log("now");
-  const std::string state = engine().prefs().getString("MusicState");
+  const std::string state = engine().prefs().getString(keys::MusicState);
   if (state == "off") {
     log("33");
     AudioSource* music = musicSource(/*note=*/true);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "shell/game_manager.h"
+#include "shell/pref_keys.h"
 #include "studio/studio_parts.h"
 #include "studio/velmora_dressup.h"
 
@@ -137,7 +138,7 @@ void Velmora_Dressup::applyItem(const ItemCategory& cat) {
 
   GameManager& record = GameManager::Instance();
   if (listed(cat.premium, itemNumber(clicked.name()))) {
-    std::string key = clicked.name() + "_buy" + record.ThemeName;
+    std::string key = keys::boughtKey(clicked.name(), record.ThemeName);
     if (engine().prefs().getInt(key) != 1) {
       // Refused: the bride keeps what she wore, and so does the dress-worn
       // marker; clearing it here would refuse a dressed bride at Submit.

@@ -3,6 +3,7 @@
 // popups, sparkles).
 #include "platform/audio.h"
 #include "platform/tweening.h"
+#include "shell/pref_keys.h"
 #include "studio/screen_class.h"
 #include "studio/studio_parts.h"
 #include "studio/velmora_dressup.h"
@@ -19,7 +20,7 @@ Routine Velmora_Dressup::Opening() {
   engine().audio().setPaused(false);
   engine().audio().setVolume(1);
   engine().input().multiTouch = false;
-  GemsBar->child(1).need<Text>().text = std::to_string(engine().prefs().getInt("GemsTotal"));
+  GemsBar->child(1).need<Text>().text = std::to_string(engine().prefs().getInt(keys::GemsTotal));
   co_await wait(0.5);
   startRoutine("DressupBtn_Wait", DressupBtn_Wait());
 }

@@ -4,6 +4,7 @@
 // task "UseTop".
 #include "platform/tweening.h"
 #include "shell/game_manager.h"
+#include "shell/pref_keys.h"
 #include "studio/studio_parts.h"
 #include "studio/velmora_dressup.h"
 
@@ -32,7 +33,7 @@ constexpr PieceKind kBottom{"Bottoms_fun",    "ClearBtn_Bottom", "Bottoms/",
 constexpr std::string_view kPremiumPieces = "3 5 8 9";
 
 bool topTaskDay(const PrefStore& prefs) {
-  return GameManager::Instance().ThemeName == "Hippie" && prefs.getInt("Day") == 6;
+  return GameManager::Instance().ThemeName == "Hippie" && prefs.getInt(keys::Day) == 6;
 }
 
 }  // namespace
@@ -74,18 +75,18 @@ void Velmora_Dressup::wearPiece(bool top) {
       item->need<Image>().sprite = loadSprite("SquareIcon", kind.handler);
       scaleTo(*item, 1, 0, eased(Ease::Linear));
     }
-    if (kind.countsForTask && topTaskDay(prefs) && prefs.getInt("UseTop") <= 1 && t_task == 1) {
-      int count = prefs.getInt("UseTop") - 1;
-      prefs.setInt("UseTop", count);
+    if (kind.countsForTask && topTaskDay(prefs) && prefs.getInt(keys::UseTop) <= 1 && t_task == 1) {
+      int count = prefs.getInt(keys::UseTop) - 1;
+      prefs.setInt(keys::UseTop, count);
       log("Removetop" + std::to_string(count));
       t1 = t_task = 0;
     }
     return;
   }
 
-  if (kind.countsForTask && topTaskDay(prefs) && prefs.getInt("UseTop") <= 0 && t1 == 0) {
-    int count = prefs.getInt("UseTop") + 1;
-    prefs.setInt("UseTop", count);
+  if (kind.countsForTask && topTaskDay(prefs) && prefs.getInt(keys::UseTop) <= 0 && t1 == 0) {
+    int count = prefs.getInt(keys::UseTop) + 1;
+    prefs.setInt(keys::UseTop, count);
     log("UseTop =" + std::to_string(count));
     t1 = t_task = 1;
   }
@@ -109,7 +110,7 @@ void Velmora_Dressup::wearPiece(bool top) {
   }
   // A premium piece is shown at once but counts as worn only once bought.
   log(clicked.name());
-  if (prefs.getInt(clicked.name() + "_buy") == 1) {
+  if (prefs.getInt(keys::pieceBoughtKey(clicked.name())) == 1) {
     log("ist cond");
     marker = std::string(spriteName(piece->sprite));
     hidePricePanel();

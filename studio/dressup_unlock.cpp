@@ -2,6 +2,7 @@
 // rewarded video. Unlocks are stored per theme and never taken back.
 #include "platform/tweening.h"
 #include "shell/game_manager.h"
+#include "shell/pref_keys.h"
 #include "studio/studio_parts.h"
 #include "studio/velmora_dressup.h"
 
@@ -22,9 +23,9 @@ void Velmora_Dressup::buy_item(GameObject* item) {
   const int left = balance - price;
   label.text = std::to_string(left);
   PrefStore& prefs = engine().prefs();
-  prefs.setInt(item->name() + "_buy" + GameManager::Instance().ThemeName, 1);
+  prefs.setInt(keys::boughtKey(item->name(), GameManager::Instance().ThemeName), 1);
   lock.setActive(false);
-  prefs.setInt("GemsTotal", left);
+  prefs.setInt(keys::GemsTotal, left);
 }
 
 void Velmora_Dressup::notenoughokbutton() {
@@ -57,7 +58,7 @@ void Velmora_Dressup::ShowRewardedVideo() {
 void Velmora_Dressup::CompleteMethod(bool completed) {
   if (!completed) return;
   GameObject& item = *obj;
-  engine().prefs().setInt(item.name() + GameManager::Instance().ThemeName, 1);
+  engine().prefs().setInt(keys::videoKey(item.name(), GameManager::Instance().ThemeName), 1);
   item.need<Button>().setEnabled(true);
   item.child(0).setActive(false);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "shell/game_manager.h"
+#include "shell/pref_keys.h"
 #include "studio/studio_parts.h"
 
 namespace bride {
@@ -48,8 +49,8 @@ void Velmora_PanelsScript::AdsBuys_fun() {
       // One broken entry must not leave the player's other unlocks locked.
       try {
         GameObject& item = linkAt(items, i, name);
-        if (prefs.getInt(item.name() + "_buy" + theme) == 1) item.child(0).setActive(false);
-        if (prefs.getInt(item.name() + theme) == 1) {
+        if (prefs.getInt(keys::boughtKey(item.name(), theme)) == 1) item.child(0).setActive(false);
+        if (prefs.getInt(keys::videoKey(item.name(), theme)) == 1) {
           item.child(0).setActive(false);
           item.need<Button>().setEnabled(true);
         }

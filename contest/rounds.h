@@ -1,6 +1,7 @@
 // The three judged rounds as data: their titles, stored keys, score fields,
-// log lines, waits and the routines that follow each step. Shared by the
-// round openings and score draws and by the winner routines.
+// log lines, waits and the routines that follow each step (the rows are in
+// contest_round_table.cpp). Shared by the round openings and score draws and
+// by the winner routines.
 #pragma once
 
 #include <string_view>

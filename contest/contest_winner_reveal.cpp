@@ -1,7 +1,8 @@
-// The show from Submit to the Next control: the judging screen with its ads,
-// the opponent dressed and the studio cleared, both brides and the judges on
-// stage, a star for each round's winner, the overall result with the winner's
-// pose and banner, the gem credit and the celebration.
+// Velmora_Random (contest/velmora_random.h), the show from Submit to the Next
+// control: the judging screen with its ads, the opponent dressed and the
+// studio cleared, both brides and the judges on stage, a star for each round's
+// winner, the overall result with the winner's pose and banner, the gem credit
+// and the celebration.
 #include <array>
 #include <string>
 

@@ -1,6 +1,7 @@
-// The opponent's outfit: each layer drawn at random from the studio's own
-// catalogue, never the item that layer showed the game before (the last pick
-// of every layer is stored). Which layers are dressed depends on the theme.
+// Velmora_Random (contest/velmora_random.h), the opponent's outfit: each
+// layer drawn at random from the studio's own catalogue, never the item that
+// layer showed the game before (the last pick of every layer is stored).
+// Which layers are dressed depends on the theme.
 #include <array>
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-// The judged rounds: each opens with its title, deals and turns the two score
-// cards, then draws a score from 5 to 9 for each bride (never a tie, never the
-// draw she had in that round the game before) and hands over to the round's
-// winner routine.
+// Velmora_Random (contest/velmora_random.h), the judged rounds: each opens
+// with its title, deals and turns the two score cards, then draws a score from 5 to 9 for each
+// bride (never a tie, never the draw she had in that round the game before) and hands over to the
+// round's winner routine.
 #include <array>
 #include <string>
 
@@ -9,7 +9,6 @@
 #include "contest/rounds.h"
 #include "platform/engine.h"
 #include "platform/tweening.h"
-#include "shell/pref_keys.h"
 
 namespace bride {
 namespace {
@@ -27,61 +26,6 @@ constexpr Vec3 kCard1Dealt{-3.35f, -0.7f, 0};
 constexpr Vec3 kCard2Dealt{3.3f, -0.7f, 0};
 
 }  // namespace
-
-const RoundDef kDressUpRound{"DressUpText",
-                             "",
-                             "",
-                             keys::DressUp_Score_Char1,
-                             keys::DressUp_Score_Char2,
-                             &D::Char1_DressScore,
-                             &D::Char2_DressScore,
-                             "DressUp_Score_Char1_",
-                             "DressUp_Score_Char2_",
-                             "else_DressUp_Score_Char1_",
-                             "else_DressUp_Score_Char2_",
-                             0.1,
-                             {1.187f, 7.792f, 0},
-                             &R::DressUp_Score,
-                             "DressUp_Winner",
-                             &R::DressUp_Winner,
-                             "MakeUpScoring_fun",
-                             &R::MakeUpScoring_fun};
-const RoundDef kMakeUpRound{"MakeUpText",
-                            "DressUpText",
-                            "",
-                            keys::Makeup_Score_Char1,
-                            keys::Makeup_Score_Char2,
-                            &D::Char1_MakeupScore,
-                            &D::Char2_MakeupScore,
-                            "",
-                            "",
-                            "else_Makeup_Score_Char1_",
-                            "else_Makeup_Score_Char2_",
-                            0.1,
-                            {1.187f, 7.792f, 0},
-                            &R::MakeUp_Score,
-                            "MakeUp_Winner",
-                            &R::MakeUp_Winner,
-                            "JewelleryScoring_fun",
-                            &R::JewelleryScoring_fun};
-const RoundDef kJewelleryRound{"JewelleryText",
-                               "MakeUpText",
-                               "Test_7",
-                               keys::Jewellery_Score_Char1,
-                               keys::Jewellery_Score_Char2,
-                               &D::Char1_JewelleryScore,
-                               &D::Char2_JewelleryScore,
-                               "",
-                               "",
-                               "",
-                               "",
-                               0.2,
-                               {1.187f, 7.79f, 0},
-                               &R::Jewellery_Score,
-                               "Jewellery_Winner",
-                               &R::Jewellery_Winner,
-                               "",
-                               nullptr};
 
 // Cards back down off stage, face up side first and unturned, scores hidden,
 // the last title gone and the travelling stars home.

@@ -1,0 +1,37 @@
+// Velmora_Random (contest/velmora_random.h), its popups and its way out: the
+// "dress her first" message and the submit panel close, and Next leads back to
+// the theme board through the loading screen.
+#include "contest/velmora_random.h"
+#include "platform/engine.h"
+#include "platform/tweening.h"
+#include "shell/game_manager.h"
+#include "studio/velmora_dressup.h"
+
+namespace bride {
+
+void Velmora_Random::Ok_MPfun() {
+  startRoutine("Ok_MPWait", Ok_MPWait());
+}
+void Velmora_Random::Cross_SPfun() {
+  startRoutine("Cross_SPWait", Cross_SPWait());
+}
+
+Routine Velmora_Random::Ok_MPWait() {
+  scaleTo(*MessagePanel, Vec3{0, 0, 0}, 0.4f, {.ease = Ease::Linear});
+  co_await wait(0.4);
+  MessagePanel->setActive(false);
+}
+
+Routine Velmora_Random::Cross_SPWait() {
+  scaleTo(*SubmitPanel, Vec3{0, 0, 0}, 0.4f, {.ease = Ease::Linear});
+  co_await wait(0.4);
+  SubmitPanel->setActive(false);
+  studio().DimScreen->setActive(false);
+}
+
+void Velmora_Random::NextBtn_fun() {
+  GameManager::Instance().Scene_Name = "Selection";
+  engine().loadScene("Loading");
+}
+
+}  // namespace bride

@@ -12,7 +12,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libsqlite3-dev sqlite3
   nlohmann-json3-dev libsimdjson-dev libcli11-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev zlib1g-dev fonts-dejavu-core xvfb xauth
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev zlib1g-dev libfontconfig-dev fonts-dejavu-core xvfb xauth
   libgtest-dev libbenchmark-dev libtweeny-dev jq
 )
 

@@ -1,6 +1,6 @@
-// Labels for painted sprites, set in DejaVu Sans Bold through SDL2_ttf. The
-// font is opened once, on first use, and kept; a lock keeps painters on
-// several threads from resizing it under one another.
+// Labels for painted sprites, set in the game's bold face (found through
+// fontconfig) with SDL2_ttf. The font is opened once, on first use, and kept;
+// a lock keeps painters on several threads from resizing it under one another.
 #include "art/text.h"
 
 #include <SDL_ttf.h>
@@ -9,11 +9,12 @@
 #include <cmath>
 #include <mutex>
 
+#include "art/fonts.h"
+
 namespace bride::art {
 
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr float kCapPerEm = 0.73f;  // DejaVu Sans Bold: capital height per point of size
 
 struct FontCache {
@@ -37,9 +38,11 @@ TTF_Font* theFont(std::string& error) {
     // the life of the program, whoever else starts and stops SDL_ttf.
     if (TTF_Init() != 0) {
       c.error = std::string("labels cannot be drawn: ") + TTF_GetError();
+    } else if (std::string path = fontFile(Face::Bold, c.error); path.empty()) {
+      c.error = "labels cannot be drawn: " + c.error;
     } else {
-      c.font = TTF_OpenFont(kFontPath, 32);
-      if (!c.font) c.error = std::string("labels cannot be drawn: ") + TTF_GetError();
+      c.font = TTF_OpenFont(path.c_str(), 32);
+      if (!c.font) c.error = "labels cannot be drawn: " + path + ": " + TTF_GetError();
     }
   }
   error = c.error;

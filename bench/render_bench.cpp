@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "art/fonts.h"
 #include "art/sprite_art.h"
 #include "bench/bench_util.h"
 #include "platform/components.h"
@@ -93,8 +94,10 @@ struct Busy {
       add(o.localPosition, k->w * scale, k->h * scale, {200, 80, 120, 204});
     }
     TTF_Init();
-    TTF_Font* font = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                  static_cast<int>(0.3f * ppu));
+    std::string fontError;
+    TTF_Font* font =
+        TTF_OpenFont(bride::art::fontFile(bride::art::Face::Regular, fontError).c_str(),
+                     static_cast<int>(0.3f * ppu));
     for (int i = 0; i < kLabels; ++i) {
       bride::GameObject& o = engine->create("Label");
       auto& t = o.add<bride::Text>();

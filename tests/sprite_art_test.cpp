@@ -4,9 +4,13 @@
 #include "art/sprite_art.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -373,6 +377,33 @@ TEST(SpriteArt, WhatCannotBeReadIsMarkedAndSaid) {
   EXPECT_NE(warning, "");
   // The warning is optional.
   EXPECT_NE(paintSprite({{"shape", "nope"}}, 10).surface, nullptr);
+}
+
+// Fonts are found through fontconfig; a machine without the game's face still
+// plays, and the log names the font that is missing.
+TEST(SpriteArt, AMissingFontIsNamedInTheLogAndTheGameGoesOn) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("bride-nofonts-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>"
+                                    << (dir / "cache").string() << "</cachedir></fontconfig>\n";
+  std::ofstream(dir / "shot.bride")
+      << "open MainMenu\nwait 0.5\nscreenshot " << (dir / "menu.png").string() << "\nprint log\n";
+  const std::string cmd = "FONTCONFIG_FILE=" + (dir / "fonts.conf").string() + " " + BRIDE_EXE +
+                          " run --screen 360x640 " + (dir / "shot.bride").string() + " 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  const int status = pclose(p);
+  const bool wrote = fs::exists(dir / "menu.png");
+  fs::remove_all(dir);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_TRUE(wrote) << out;
+  EXPECT_NE(out.find("labels cannot be drawn: no font file for \"DejaVu Sans:weight=bold\""),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace

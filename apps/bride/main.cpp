@@ -119,12 +119,13 @@ volatile std::sig_atomic_t gQuit = 0;
 struct PlayOptions {
   double seconds = 0;
   bool stats = false;
+  std::string open = "Splash";  // the first scene
 };
 
 // Without a display the game still runs, at real speed, so a script or a
 // server can watch its log.
-int playHeadless(Engine& engine, const Common& c, double seconds) {
-  if (!engine.openFirst("Splash")) return 1;
+int playHeadless(Engine& engine, const Common& c, double seconds, const std::string& first) {
+  if (!engine.openFirst(first)) return 1;
   std::signal(SIGINT, [](int) { gQuit = 1; });
   std::signal(SIGTERM, [](int) { gQuit = 1; });
   const double dt = 1.0 / c.fps;
@@ -164,7 +165,7 @@ int play(const Common& c, const PlayOptions& p) {
   std::unique_ptr<MediaWindow> window = media->openWindow(*engine, wo, why);
   if (!window) {
     std::cerr << "bride: no display (" << why << "); playing headless (Ctrl-C quits)\n";
-    return playHeadless(*engine, c, p.seconds);
+    return playHeadless(*engine, c, p.seconds, p.open);
   }
   std::cerr << "bride: opened a window (" << window->describe() << ") for the "
             << engine->device().width << "x" << engine->device().height << " screen\n";
@@ -172,7 +173,7 @@ int play(const Common& c, const PlayOptions& p) {
   // plays silent.
   std::unique_ptr<MediaAudio> audio = media->startAudio(*engine);
   if (audio) window->onFrame([&audio] { audio->update(); });
-  if (!engine->openFirst("Splash")) return 1;
+  if (!engine->openFirst(p.open)) return 1;
   engine->frame(0);
   return window->run();
 }
@@ -222,6 +223,8 @@ int main(int argc, char** argv) {
   playCmd->add_option("--seconds", playFlags.seconds, "Quit after this many seconds of game time");
   playCmd->add_flag("--stats", playFlags.stats,
                     "Show frame time, objects drawn, live tweens and routines over the game");
+  playCmd->add_option("--open", playFlags.open,
+                      "Open this scene first instead of the splash (to look at one screen)");
 
   CLI::App* runCmd = app.add_subcommand(
       "run",

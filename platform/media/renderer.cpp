@@ -1,9 +1,8 @@
 // Draws the scene tree and the ad placeholders with the compositor into one
-// frame handed to SDL's renderer, and writes headless frames as PNG files.
+// frame handed to SDL's renderer, and draws headless frames for screenshots.
 #include "platform/media/renderer.h"
 
 #include <SDL_ttf.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -18,16 +18,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "art/fonts.h"
 #include "art/sprite_art.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/media/compositor.h"
+#include "platform/media/draw_list.h"
+#include "platform/media/sparkles.h"
 
 namespace bride {
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr float kPi = 3.14159265358979f;
 // A sprite is painted again only when the screen's pixel scale moves this far
 // from the one it was painted at (a window resized a lot, not a little).
@@ -57,81 +58,7 @@ SDL_Color toSdl(Color c) {
   return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
-// Small stable hash to scatter sparkles the same way on every frame.
-float hash01(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-  std::uint32_t h =
-      a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ (c + 0x165667B1u) * 0xC2B2AE3Du;
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  h *= 0x297A2D39u;
-  h ^= h >> 15;
-  return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
-
-std::vector<SDL_Color> paletteColors(std::string_view name) {
-  if (name == "gold") return {{255, 214, 102, 255}, {255, 236, 170, 255}, {255, 255, 235, 255}};
-  if (name == "white") return {{255, 255, 255, 255}, {240, 244, 255, 255}};
-  if (name == "blue") return {{150, 200, 255, 255}, {210, 232, 255, 255}, {255, 255, 255, 255}};
-  if (name == "rainbow")
-    return {{255, 120, 150, 255}, {255, 210, 110, 255}, {140, 220, 160, 255}, {140, 180, 255, 255}};
-  return {{255, 150, 190, 255}, {255, 214, 102, 255}, {255, 255, 255, 255}};
-}
-
-// A soft four-pointed glint, white, for particle sparkles.
-SurfacePtr makeSparkle(int n) {
-  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (!s) return s;
-  for (int y = 0; y < n; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < n; ++x) {
-      float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-      float r = std::sqrt(dx * dx + dy * dy);
-      float glow = std::max(0.f, 1 - r);
-      glow = glow * glow * 0.8f;
-      float ray = std::max(0.f, 1 - std::abs(dx) * 9) * std::max(0.f, 1 - std::abs(dy)) +
-                  std::max(0.f, 1 - std::abs(dy) * 9) * std::max(0.f, 1 - std::abs(dx));
-      float a = std::min(1.f, glow + ray * 0.9f);
-      row[x] = (static_cast<Uint32>(std::lround(a * 255)) << 24) | 0xFFFFFFu;
-    }
-  }
-  return s;
-}
-
-// The ads' unit: a density-independent pixel of a phone 360 units wide.
-float adUnit(int w, int h) {
-  return std::min(static_cast<float>(w), h * 9.f / 16.f) / 360.f;
-}
-
 }  // namespace
-
-bool AdPlaceholders::covers(float x, float y) const {
-  auto in = [x, y](const SDL_FRect& r) {
-    return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
-  };
-  return fullScreen || (banner && in(bannerRect)) || (mrec && in(mrecRect));
-}
-
-bool AdPlaceholders::onClose(float x, float y) const {
-  // The close control takes a little more than it shows: a fingertip is wide.
-  float m = closeRect.w * 0.25f;
-  return fullScreen && x >= closeRect.x - m && y >= closeRect.y - m &&
-         x < closeRect.x + closeRect.w + m && y < closeRect.y + closeRect.h + m;
-}
-
-AdPlaceholders adPlaceholders(Engine& engine) {
-  const SimulatedAds& ads = engine.ads();
-  const int w = engine.device().width, h = engine.device().height;
-  const float u = adUnit(w, h);
-  AdPlaceholders p;
-  p.banner = ads.bannerShown();
-  p.mrec = ads.mrecShown();
-  p.fullScreen = ads.interstitialShown() || ads.videoShowing();
-  p.bannerRect = {0, 0, static_cast<float>(w), 50 * u};
-  p.mrecRect = {(w - 300 * u) / 2, h - 258 * u, 300 * u, 250 * u};
-  p.closeRect = {w - 52 * u, 12 * u, 40 * u, 40 * u};
-  return p;
-}
 
 struct SceneRenderer::Impl {
   SDL_Renderer* r;
@@ -173,6 +100,7 @@ struct SceneRenderer::Impl {
   };
   std::unordered_map<std::string, Label> labels;
   std::map<int, FontPtr> fonts;  // pixel size * 2 + bold
+  bool fontWarned = false;
   std::uint64_t frame = 0;
 
   Picture sparkle;
@@ -192,6 +120,7 @@ struct SceneRenderer::Impl {
   int devW = 1, devH = 1;
   float ppu = 1;   // frame pixels per world unit
   Affine2 screen;  // world to frame pixels
+  DrawList list;   // kept between frames for its storage
 
   explicit Impl(SDL_Renderer* renderer) : r(renderer) {
     ttf = TTF_Init() == 0;  // counted: every renderer holds one reference
@@ -228,9 +157,13 @@ struct SceneRenderer::Impl {
     Sprite s;
     s.desc = *desc;
     s.ppu = ppu;
-    PaintedSprite painted = paintSprite(*desc, ppu);
+    std::string warning;
+    PaintedSprite painted = paintSprite(*desc, ppu, &warning);
     float side = std::max(painted.width, painted.height) * ppu;
-    if (side > kMaxTextureSide) painted = paintSprite(*desc, ppu * kMaxTextureSide / side);
+    if (side > kMaxTextureSide)
+      painted = paintSprite(*desc, ppu * kMaxTextureSide / side, &warning);
+    // A missing font, say, shows as a sprite without its label: the log says why.
+    if (!warning.empty()) engine.reportError("sprite " + path, "", warning);
     s.width = painted.width;
     s.height = painted.height;
     s.pivotX = painted.pivotX;
@@ -245,8 +178,17 @@ struct SceneRenderer::Impl {
     px = std::clamp(px, 4, 1024);
     auto& f = fonts[px * 2 + (bold ? 1 : 0)];
     if (!f) {
-      f.reset(TTF_OpenFont(bold ? kBoldFontPath : kFontPath, px));
-      if (f) TTF_SetFontWrappedAlign(f.get(), TTF_WRAPPED_ALIGN_CENTER);
+      std::string error;
+      const std::string path = art::fontFile(bold ? art::Face::Bold : art::Face::Regular, error);
+      if (!path.empty()) f.reset(TTF_OpenFont(path.c_str(), px));
+      if (f) {
+        TTF_SetFontWrappedAlign(f.get(), TTF_WRAPPED_ALIGN_CENTER);
+      } else if (!fontWarned) {
+        // Said once: every label on every frame would say it again.
+        fontWarned = true;
+        std::cerr << "bride: labels cannot be drawn: "
+                  << (path.empty() ? error : path + ": " + TTF_GetError()) << "\n";
+      }
     }
     return f.get();
   }
@@ -476,25 +418,26 @@ struct SceneRenderer::Impl {
     const float scale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));  // target px per local unit
     const float areaUnits = std::abs((x1 - x0) * (y1 - y0));
     const int count = std::clamp(static_cast<int>(areaUnits * 10), 8, 48);
-    const auto colors = paletteColors(p.palette);
+    const auto colors = sparkleColors(p.palette);
     const std::uint32_t seed = o.id().index * 131u + o.id().gen;
     const double t = engine.time();
     bool any = false;
     for (int i = 0; i < count; ++i) {
       const auto ui = static_cast<std::uint32_t>(i);
-      float period = 0.7f + 0.8f * hash01(seed, ui, 1);
-      double phased = t / period + hash01(seed, ui, 2);
+      float period = 0.7f + 0.8f * sparkleHash(seed, ui, 1);
+      double phased = t / period + sparkleHash(seed, ui, 2);
       auto cycle = static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(phased)));
       float life = static_cast<float>(phased - std::floor(phased));
-      float lx = x0 + (x1 - x0) * hash01(seed, ui, cycle * 4 + 3);
-      float ly = y0 + (y1 - y0) * hash01(seed, ui, cycle * 4 + 4) + life * 0.25f;
+      float lx = x0 + (x1 - x0) * sparkleHash(seed, ui, cycle * 4 + 3);
+      float ly = y0 + (y1 - y0) * sparkleHash(seed, ui, cycle * 4 + 4) + life * 0.25f;
       float glow = std::sin(kPi * life);
-      float size = (0.12f + 0.16f * hash01(seed, ui, cycle * 4 + 5)) * (0.4f + 0.6f * glow) * scale;
+      float size =
+          (0.12f + 0.16f * sparkleHash(seed, ui, cycle * 4 + 5)) * (0.4f + 0.6f * glow) * scale;
       Vec3 c = m.apply({lx, ly, 0});
       SDL_FRect dst{c.x - size / 2, c.y - size / 2, size, size};
       if (size < 1 || !visible(dst)) continue;
       SDL_Color col =
-          colors[static_cast<std::size_t>(hash01(seed, ui, cycle * 4 + 6) * colors.size()) %
+          colors[static_cast<std::size_t>(sparkleHash(seed, ui, cycle * 4 + 6) * colors.size()) %
                  colors.size()];
       // Each glint has its own size on every frame: drawn directly, never copied.
       const float k = size / static_cast<float>(sparkle.img.w);
@@ -614,82 +557,17 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect* area) {
   m.screen = {k * sx, 0, 0, -k * sy, m.area.w / 2.f, m.area.h / 2.f};
   m.comp.begin(m.area.w, m.area.h, kSceneBackground);
 
-  // What is drawn, in tree order; sorted by order below, ties keeping tree order.
-  struct Item {
-    int order;
-    const GameObject* obj;
-    const Component* c;
-    int clip = -1;  // index in `clips`, or none
-  };
-  std::vector<Item> items;
-  // What the viewports of scroll views keep their descendants inside, in frame
-  // pixels (nested viewports already cut down to the outer ones).
-  std::vector<SDL_Rect> clips;
-  // Each object with the clip it is drawn under.
-  std::vector<std::pair<const GameObject*, int>> stack;
-  for (auto it = engine.objects().roots().rbegin(); it != engine.objects().roots().rend(); ++it)
-    stack.emplace_back(*it, -1);
-  while (!stack.empty()) {
-    const auto [o, clip] = stack.back();
-    stack.pop_back();
-    if (!o->activeInHierarchy() || o->destroyed()) continue;
-    const std::size_t firstItem = items.size();
-    const MeshRenderer* mesh = o->get<MeshRenderer>();
-    const bool meshShown = !mesh || mesh->enabled();
-    for (const auto& c : o->components()) {
-      if (c->destroyed() || !c->enabled()) continue;
-      if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()))
-        items.push_back({s->order, o, s});
-      else if (auto* i = dynamic_cast<const Image*>(c.get()))
-        items.push_back({i->order, o, i});
-      else if (auto* t = dynamic_cast<const Text*>(c.get()); t && meshShown)
-        items.push_back({t->order, o, t});
-      else if (auto* f = dynamic_cast<const InputField*>(c.get()); f && meshShown)
-        items.push_back({f->order, o, f});
-      else if (auto* p = dynamic_cast<const ParticleEffect*>(c.get());
-               p && meshShown && p->playing())
-        items.push_back({p->order, o, p});
-    }
-    for (std::size_t i = firstItem; i < items.size(); ++i) items[i].clip = clip;
-    int inner = clip;
-    const auto* view = o->get<ScrollView>();
-    if (const Rect* rect = o->get<Rect>(); view && view->live() && rect) {
-      const Affine2 t = m.worldToTarget(*o);
-      const float hx = rect->size.x / 2, hy = rect->size.y / 2;
-      const Vec3 corners[4] = {t.apply({-hx, -hy, 0}), t.apply({hx, -hy, 0}), t.apply({hx, hy, 0}),
-                               t.apply({-hx, hy, 0})};
-      float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-      for (const Vec3& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-      }
-      auto px = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e6f, 1e6f))); };
-      SDL_Rect box{px(x0), px(y0), px(x1) - px(x0), px(y1) - px(y0)};
-      if (clip >= 0) {
-        SDL_Rect cut;
-        if (!SDL_IntersectRect(&box, &clips[static_cast<std::size_t>(clip)], &cut))
-          cut = {0, 0, 0, 0};
-        box = cut;
-      }
-      inner = static_cast<int>(clips.size());
-      clips.push_back(box);
-    }
-    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
-      stack.emplace_back(*it, inner);
-  }
-  std::stable_sort(items.begin(), items.end(),
-                   [](const Item& a, const Item& b) { return a.order < b.order; });
+  DrawList& list = m.list;
+  collectDrawList(engine, m.screen, list);
 
   int clipped = -1;
-  for (const Item& it : items) {
+  for (const DrawItem& it : list.items) {
     if (it.clip != clipped) {
       clipped = it.clip;
       if (clipped < 0) {
         m.comp.clearClip();
       } else {
-        const SDL_Rect& c = clips[static_cast<std::size_t>(clipped)];
+        const SDL_Rect& c = list.clips[static_cast<std::size_t>(clipped)];
         m.comp.setClip(c.x, c.y, c.x + c.w, c.y + c.h);
       }
     }
@@ -738,198 +616,6 @@ void SceneRenderer::drawOverlay(const std::string& text) {
   // Only the rows under the box go to the renderer again; a glyph may reach a
   // little past the box.
   m.finish(0, static_cast<int>(std::ceil(pad + boxH + lineH)));
-}
-
-bool renderToSurface(Engine& engine, SDL_Surface* surface, std::string& error, RenderStats* stats) {
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-  if (!r) {
-    error = std::string("cannot draw into a surface: ") + SDL_GetError();
-    return false;
-  }
-  {
-    SceneRenderer scene(r);
-    scene.draw(engine);
-    SDL_RenderPresent(r);
-    if (stats) *stats = scene.stats();
-  }
-  SDL_DestroyRenderer(r);
-  return true;
-}
-
-namespace {
-
-// The headless screen: kept between screenshots so the painted sprites,
-// labels and ready copies are made once, not for every frame written.
-struct Headless {
-  SurfacePtr surface;
-  SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<SceneRenderer> scene;
-  ~Headless() {
-    scene.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
-  }
-};
-
-std::unique_ptr<Headless>& headless() {
-  static std::unique_ptr<Headless> h;
-  return h;
-}
-
-// Screenshots favour speed over size: the "up" filter, which turns the smooth
-// gradients and flat plates of a game screen into runs of zeros, and the
-// fastest deflate, run on several bands of rows at once. Each band is a raw
-// deflate stream ended on a byte boundary (a sync flush), so the bands joined
-// are one zlib stream; the checksums of the bands combine into its own.
-bool savePng(SDL_Surface* s, const std::string& path, std::string& error) {
-  const int w = s->w, h = s->h;
-  const std::size_t stride = 1 + static_cast<std::size_t>(w) * 3;
-  std::vector<unsigned char> raw(stride * static_cast<std::size_t>(h));
-  auto filterRows = [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      const auto* px =
-          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-      const auto* above = y > 0 ? reinterpret_cast<const Uint32*>(
-                                      static_cast<const Uint8*>(s->pixels) + (y - 1) * s->pitch)
-                                : nullptr;
-      unsigned char* out = &raw[stride * static_cast<std::size_t>(y)];
-      *out++ = 2;  // up
-      if (s->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        for (int x = 0; x < w; ++x) {
-          const Uint32 p = px[x], u = above ? above[x] : 0;
-          *out++ = static_cast<unsigned char>((p >> 16) - (u >> 16));
-          *out++ = static_cast<unsigned char>((p >> 8) - (u >> 8));
-          *out++ = static_cast<unsigned char>(p - u);
-        }
-        continue;
-      }
-      for (int x = 0; x < w; ++x) {
-        Uint8 r, g, b;
-        SDL_GetRGB(px[x], s->format, &r, &g, &b);
-        Uint8 ur = 0, ug = 0, ub = 0;
-        if (above) SDL_GetRGB(above[x], s->format, &ur, &ug, &ub);
-        *out++ = static_cast<unsigned char>(r - ur);
-        *out++ = static_cast<unsigned char>(g - ug);
-        *out++ = static_cast<unsigned char>(b - ub);
-      }
-    }
-  };
-  const int bands = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
-  struct Band {
-    std::vector<unsigned char> out;
-    uLong adler = 1;
-    std::size_t length = 0;
-    bool ok = false;
-  };
-  std::vector<Band> parts(static_cast<std::size_t>(bands));
-  auto work = [&](int i) {
-    const int y0 = h * i / bands, y1 = h * (i + 1) / bands;
-    filterRows(y0, y1);
-    Band& b = parts[static_cast<std::size_t>(i)];
-    const unsigned char* in = &raw[stride * static_cast<std::size_t>(y0)];
-    b.length = stride * static_cast<std::size_t>(y1 - y0);
-    b.adler = adler32(1, in, static_cast<uInt>(b.length));
-    z_stream z{};
-    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
-    b.out.resize(deflateBound(&z, b.length) + 16);
-    z.next_in = const_cast<unsigned char*>(in);
-    z.avail_in = static_cast<uInt>(b.length);
-    z.next_out = b.out.data();
-    z.avail_out = static_cast<uInt>(b.out.size());
-    int rc = deflate(&z, i + 1 == bands ? Z_FINISH : Z_SYNC_FLUSH);
-    b.ok = (i + 1 == bands ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
-    b.out.resize(z.total_out);
-    deflateEnd(&z);
-  };
-  {
-    std::vector<std::thread> threads;
-    for (int i = 1; i < bands; ++i) threads.emplace_back(work, i);
-    work(0);
-    for (auto& t : threads) t.join();
-  }
-  std::vector<unsigned char> idat = {0x78, 0x01};  // zlib header: deflate, fastest
-  uLong adler = 1;
-  for (const Band& b : parts) {
-    if (!b.ok) {
-      error = "cannot encode " + path;
-      return false;
-    }
-    idat.insert(idat.end(), b.out.begin(), b.out.end());
-    adler = adler32_combine(adler, b.adler, static_cast<z_off_t>(b.length));
-  }
-  for (int shift = 24; shift >= 0; shift -= 8)
-    idat.push_back(static_cast<unsigned char>(adler >> shift));
-
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = "cannot write " + path;
-    return false;
-  }
-  auto be32 = [](std::uint32_t v, unsigned char* p) {
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-  };
-  bool ok = true;
-  auto chunk = [&](const char* type, const unsigned char* data, std::size_t n) {
-    unsigned char head[8];
-    be32(static_cast<std::uint32_t>(n), head);
-    std::memcpy(head + 4, type, 4);
-    uLong crc = crc32(0, head + 4, 4);
-    if (n) crc = crc32(crc, data, static_cast<uInt>(n));
-    unsigned char tail[4];
-    be32(static_cast<std::uint32_t>(crc), tail);
-    ok = ok && std::fwrite(head, 1, 8, f) == 8 && (n == 0 || std::fwrite(data, 1, n, f) == n) &&
-         std::fwrite(tail, 1, 4, f) == 4;
-  };
-  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  ok = std::fwrite(kSignature, 1, 8, f) == 8;
-  unsigned char ihdr[13];
-  be32(static_cast<std::uint32_t>(w), ihdr);
-  be32(static_cast<std::uint32_t>(h), ihdr + 4);
-  ihdr[8] = 8;   // bits per channel
-  ihdr[9] = 2;   // RGB
-  ihdr[10] = 0;  // deflate
-  ihdr[11] = 0;  // adaptive filters
-  ihdr[12] = 0;  // not interlaced
-  chunk("IHDR", ihdr, sizeof ihdr);
-  chunk("IDAT", idat.data(), idat.size());
-  chunk("IEND", nullptr, 0);
-  if (std::fclose(f) != 0 || !ok) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool writeScreenshot(Engine& engine, const std::string& path, std::string& error) {
-  const int w = engine.device().width, h = engine.device().height;
-  auto& ctx = headless();
-  if (!ctx || ctx->surface->w != w || ctx->surface->h != h) {
-    ctx.reset();
-    auto fresh = std::make_unique<Headless>();
-    fresh->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!fresh->surface) {
-      error = std::string("screenshot: cannot make a frame: ") + SDL_GetError();
-      return false;
-    }
-    fresh->renderer = SDL_CreateSoftwareRenderer(fresh->surface.get());
-    if (!fresh->renderer) {
-      error = std::string("screenshot: cannot draw into a frame: ") + SDL_GetError();
-      return false;
-    }
-    fresh->scene = std::make_unique<SceneRenderer>(fresh->renderer);
-    ctx = std::move(fresh);
-  }
-  ctx->scene->draw(engine);
-  SDL_RenderPresent(ctx->renderer);
-  if (!savePng(ctx->surface.get(), path, error)) {
-    error = "screenshot: " + error;
-    return false;
-  }
-  return true;
 }
 
 }  // namespace bride

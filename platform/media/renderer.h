@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/media/ad_placeholders.h"
+
 namespace bride {
 
 class Engine;
@@ -21,18 +23,6 @@ struct RenderStats {
 
 // What shows behind every scene where nothing is drawn.
 inline constexpr SDL_Color kSceneBackground{255, 250, 252, 255};
-
-// Where the ad placeholders sit on the device screen, in device pixels (origin
-// top left), so the window can keep taps on them away from the game.
-struct AdPlaceholders {
-  bool banner = false, mrec = false;
-  bool fullScreen = false;  // an interstitial or a rewarded video covers everything
-  SDL_FRect bannerRect{}, mrecRect{}, closeRect{};
-
-  bool covers(float x, float y) const;
-  bool onClose(float x, float y) const;
-};
-AdPlaceholders adPlaceholders(Engine& engine);
 
 class SceneRenderer {
  public:

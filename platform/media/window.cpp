@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -326,6 +327,9 @@ int Window::run() {
   double owed = 0;  // real time not yet turned into game frames
   double frameMs = 0, totalMs = 0;
   long drawn = 0;
+  // The work of each frame once the first second of game time (which paints
+  // the first screen's art) is over, for the percentile in the statistics.
+  std::vector<double> settledMs;
   std::string shown;
   while (!quit_) {
     SDL_Event e;
@@ -357,6 +361,7 @@ int Window::run() {
     frameMs = drawn == 0 ? ms : 0.9 * frameMs + 0.1 * ms;
     totalMs += ms;
     ++drawn;
+    if (options_.stats && engine_.time() >= 1.0) settledMs.push_back(ms);
 
     // Without vsync, the loop keeps the display's pace itself.
     next += displayFrame;
@@ -364,9 +369,16 @@ int Window::run() {
     if (next < after - displayFrame) next = after;
     if (!vsync_ || next > after + std::chrono::milliseconds(2)) std::this_thread::sleep_until(next);
   }
-  if (options_.stats && drawn > 0)
+  if (options_.stats && drawn > 0) {
     std::cerr << "bride: " << drawn << " frames drawn, " << totalMs / drawn
-              << " ms of work a frame on average\n";
+              << " ms of work a frame on average";
+    if (!settledMs.empty()) {
+      const auto at = settledMs.begin() + static_cast<long>(settledMs.size() * 95 / 100);
+      std::nth_element(settledMs.begin(), at, settledMs.end());
+      std::cerr << ", 95th percentile after the first second " << *at << " ms";
+    }
+    std::cerr << "\n";
+  }
   return 0;
 }
 

@@ -1,0 +1,22 @@
+// Where the simulated ads' placeholders sit on the device screen, in device
+// pixels (origin top left), so the renderer draws them and the window keeps
+// taps on them away from the game.
+#pragma once
+
+#include <SDL.h>
+
+namespace bride {
+
+class Engine;
+
+struct AdPlaceholders {
+  bool banner = false, mrec = false;
+  bool fullScreen = false;  // an interstitial or a rewarded video covers everything
+  SDL_FRect bannerRect{}, mrecRect{}, closeRect{};
+
+  bool covers(float x, float y) const;
+  bool onClose(float x, float y) const;
+};
+AdPlaceholders adPlaceholders(Engine& engine);
+
+}  // namespace bride

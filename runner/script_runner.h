@@ -6,7 +6,9 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine.h"
@@ -26,6 +28,28 @@ using ScreenshotWriter =
 
 class ScriptRunner {
  public:
+  // A command line as its handler sees it: the tokens (the command's own
+  // words included) and the command's usage, for the error of a wrong count.
+  struct Args {
+    const std::vector<Token>& tok;
+    std::string_view usage;
+    const std::string& operator[](std::size_t i) const { return tok[i].text; }
+    std::size_t size() const { return tok.size(); }
+    // A script error naming the usage unless the line has exactly n tokens.
+    void need(std::size_t n) const;
+    // Token i as a number; a script error naming `what` if it is none.
+    double number(std::size_t i, const char* what) const;
+  };
+  // One script command: the words that name it ("open", "set pref"), how it
+  // is written (as docs/runner.md and `bride run --help` show it) and what
+  // runs it. Every command is one row of commands().
+  struct Command {
+    std::string_view command;
+    std::string_view usage;
+    void (ScriptRunner::*handler)(const Args&);
+  };
+  static std::span<const Command> commands();
+
   // Without a `screenshot` writer the `screenshot` command is a script error.
   ScriptRunner(Engine& engine, std::ostream& out, std::ostream& err, int fps = 60,
                ScreenshotWriter screenshot = {});
@@ -45,12 +69,36 @@ class ScriptRunner {
   std::string evaluate(const std::string& expr, bool consume = true);
 
  private:
+  // Thrown by a command or an expression; runLine reports it.
   struct Failure {
     std::string message;
   };
   void exec(const std::vector<Token>& tok);
+  void requireOpen() const;
+
+  // The commands (script_commands.cpp).
+  void cmdOpen(const Args& a);
+  void cmdWait(const Args& a);
+  void cmdFrame(const Args& a);
+  void cmdPress(const Args& a);
+  void cmdType(const Args& a);
+  void cmdEvent(const Args& a);
+  void cmdPointer(const Args& a);
+  void cmdSetPref(const Args& a);
+  void cmdSetRecord(const Args& a);
+  void cmdSetClock(const Args& a);
+  void cmdDelPref(const Args& a);
+  void cmdShiftClock(const Args& a);
+  void cmdAdsVideo(const Args& a);
+  void cmdAdsClose(const Args& a);
+  void cmdPrint(const Args& a);
+  void cmdExpect(const Args& a);
+  void cmdScreenshot(const Args& a);
+
   void runFrames(long n);
   void waitSeconds(double s);
+
+  // Expressions (script_expressions.cpp).
   GameObject* object(const std::string& expr, std::string* rest = nullptr);
   std::optional<std::string> property(GameObject* obj, const std::string& prop);
   std::optional<std::string> fieldValue(const std::string& base, GameObject** asObject);

@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PressOnNothingIsAnError", "open Splash\npress #Nothing\n", 1, "line 2"},
         Case{"ExpectOnNothingIsAnError", "open Splash\nexpect #Nothing:pos = 0 0 0\n", 1, "line 2"},
         Case{"UnknownCommand", "open Splash\nfly away\n", 1, "line 2: unknown command \"fly\""},
+        Case{"UnfinishedCommandShowsItsForms", "set nothing\n", 1,
+             "line 1: usage: set pref KEY int|string VALUE; set record FIELD VALUE; set clock"},
         Case{"UnknownScene", "open Nowhere\n", 1, "line 1: cannot open \"Nowhere\""},
         Case{"WaitNeedsScene", "wait 1\n", 1, "no scene is open"},
         Case{"UnclosedQuote", "print \"open\n", 1, "not closed"},

@@ -231,6 +231,10 @@ int main(int argc, char** argv) {
       "Drive the game headless from a script (see docs/runner.md); SCRIPT may be - for stdin");
   addCommon(runCmd, runOpts);
   runCmd->add_option("SCRIPT", script, "The script to run")->required();
+  std::string commandList = "Script commands (docs/runner.md says what each does):\n";
+  for (const ScriptRunner::Command& c : ScriptRunner::commands())
+    commandList += "  " + std::string(c.usage) + "\n";
+  runCmd->footer(commandList);
 
   try {
     app.parse(argc, argv);

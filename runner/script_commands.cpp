@@ -1,0 +1,234 @@
+// The runner's commands: one row each in the table below, {the words that
+// name it, how it is written, its handler}. docs/runner.md describes the same
+// commands and `bride run --help` lists them from this table.
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+#include "platform/components.h"
+#include "runner/script_runner.h"
+#include "runner/script_text.h"
+#include "shell/game_manager.h"
+
+namespace bride {
+
+using namespace script;
+
+std::span<const ScriptRunner::Command> ScriptRunner::commands() {
+  using R = ScriptRunner;
+  static const Command kCommands[] = {
+      {"open", "open SCENE", &R::cmdOpen},
+      {"wait", "wait SECONDS", &R::cmdWait},
+      {"frame", "frame [N]", &R::cmdFrame},
+      {"press", "press TARGET", &R::cmdPress},
+      {"type", "type TARGET \"TEXT\"", &R::cmdType},
+      {"event", "event TYPE.HANDLER [ARG ...]", &R::cmdEvent},
+      {"pointer", "pointer down|move|up X Y", &R::cmdPointer},
+      {"set pref", "set pref KEY int|string VALUE", &R::cmdSetPref},
+      {"del pref", "del pref KEY", &R::cmdDelPref},
+      {"set record", "set record FIELD VALUE", &R::cmdSetRecord},
+      {"set clock", "set clock YYYY-MM-DDTHH:MM:SS", &R::cmdSetClock},
+      {"shift clock", "shift clock MINUTES", &R::cmdShiftClock},
+      {"ads video", "ads video available|unavailable|watched|skipped", &R::cmdAdsVideo},
+      {"ads close", "ads close", &R::cmdAdsClose},
+      {"print", "print EXPR", &R::cmdPrint},
+      {"expect", "expect EXPR = VALUE", &R::cmdExpect},
+      {"screenshot", "screenshot PATH", &R::cmdScreenshot},
+  };
+  return kCommands;
+}
+
+double ScriptRunner::Args::number(std::size_t i, const char* what) const {
+  double d;
+  if (!parseNumber(tok[i].text, d))
+    throw Failure{std::string(what) + " must be a number, got \"" + tok[i].text + "\""};
+  return d;
+}
+
+void ScriptRunner::cmdOpen(const Args& a) {
+  a.need(2);
+  if (!engine_.openFirst(a[1])) {
+    std::string why;
+    for (auto& l : engine_.log().take()) why += (why.empty() ? "" : "; ") + l;
+    throw Failure{"cannot open \"" + a[1] + "\": " + why};
+  }
+  opened_ = true;
+  engine_.frame(0);
+}
+
+void ScriptRunner::cmdWait(const Args& a) {
+  a.need(2);
+  requireOpen();
+  double s = a.number(1, "the wait");
+  if (s < 0) throw Failure{"a wait cannot be negative"};
+  waitSeconds(s);
+}
+
+void ScriptRunner::cmdFrame(const Args& a) {
+  if (a.size() > 2) throw Failure{"usage: " + std::string(a.usage)};
+  requireOpen();
+  double n = a.size() == 2 ? a.number(1, "the frame count") : 1;
+  if (n < 0 || n != std::floor(n)) throw Failure{"the frame count is a whole number"};
+  runFrames(static_cast<long>(n));
+}
+
+void ScriptRunner::cmdPress(const Args& a) {
+  a.need(2);
+  requireOpen();
+  GameObject* obj = object(a[1]);
+  if (!obj) throw Failure{"press: \"" + a[1] + "\" names no object"};
+  if (auto why = engine_.press(*obj)) out_ << "ignored: press " << a[1] << " (" << *why << ")\n";
+}
+
+// The player taps the field, types the text and closes the keyboard.
+void ScriptRunner::cmdType(const Args& a) {
+  a.need(3);
+  requireOpen();
+  GameObject* obj = object(a[1]);
+  if (!obj) throw Failure{"type: \"" + a[1] + "\" names no object"};
+  auto* field = obj->get<InputField>();
+  if (!field) throw Failure{"type: \"" + a[1] + "\" has no InputField"};
+  if (!field->live()) {
+    out_ << "ignored: type " << a[1] << " (not shown)\n";
+    return;
+  }
+  focusInputField(engine_, field);
+  field->type(a[2]);
+  focusInputField(engine_, nullptr);
+}
+
+void ScriptRunner::cmdEvent(const Args& a) {
+  if (a.size() < 2) throw Failure{"usage: " + std::string(a.usage)};
+  requireOpen();
+  const std::string& call = a[1];
+  auto dot = call.find('.');
+  if (dot == std::string::npos) throw Failure{"event names TYPE.HANDLER, got \"" + call + "\""};
+  std::string type = call.substr(0, dot), handler = call.substr(dot + 1);
+  Controller* c = engine_.findController(type);
+  if (!c) throw Failure{"the scene has no active " + type};
+  const HandlerDesc* h = c->controllerType().handler(handler);
+  if (!h) throw Failure{type + " has no handler \"" + handler + "\""};
+  std::vector<Value> args;
+  for (std::size_t i = 2; i < a.size(); ++i) args.push_back(argument(a.tok[i]));
+  if (args.size() != h->arity)
+    throw Failure{call + " takes " + std::to_string(h->arity) + " argument(s), got " +
+                  std::to_string(args.size())};
+  engine_.runHandler(*c, *h, args);
+}
+
+void ScriptRunner::cmdPointer(const Args& a) {
+  a.need(4);
+  Vec3 px{static_cast<float>(a.number(2, "X")), static_cast<float>(a.number(3, "Y")), 0};
+  const std::string& k = a[1];
+  if (k == "down")
+    engine_.input().pointerDown(px);
+  else if (k == "move")
+    engine_.input().pointerMove(px);
+  else if (k == "up")
+    engine_.input().pointerUp(px);
+  else
+    throw Failure{"pointer takes down, move or up"};
+}
+
+void ScriptRunner::cmdSetPref(const Args& a) {
+  a.need(5);
+  if (a[3] == "int") {
+    int v;
+    const std::string& s = a[4];
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size())
+      throw Failure{"an int pref needs a whole number, got \"" + s + "\""};
+    engine_.prefs().setInt(a[2], v);
+  } else if (a[3] == "string") {
+    engine_.prefs().setString(a[2], a[4]);
+  } else {
+    throw Failure{"a pref is int or string"};
+  }
+}
+
+void ScriptRunner::cmdDelPref(const Args& a) {
+  a.need(3);
+  engine_.prefs().remove(a[2]);
+}
+
+void ScriptRunner::cmdSetRecord(const Args& a) {
+  a.need(4);
+  if (!GameManager::Instance().setField(a[2], a[3]))
+    throw Failure{"the game record has no field \"" + a[2] + "\" taking \"" + a[3] + "\""};
+}
+
+void ScriptRunner::cmdSetClock(const Args& a) {
+  a.need(3);
+  auto t = DateTime::parse(a[2]);
+  if (!t) throw Failure{"a clock is YYYY-MM-DDTHH:MM:SS, got \"" + a[2] + "\""};
+  engine_.device().setClock(*t);
+}
+
+void ScriptRunner::cmdShiftClock(const Args& a) {
+  a.need(3);
+  engine_.device().shiftClock(a.number(2, "the minutes"));
+}
+
+void ScriptRunner::cmdAdsVideo(const Args& a) {
+  a.need(3);
+  const std::string& k = a[2];
+  auto& ads = engine_.ads();
+  if (k == "available")
+    ads.setVideoAvailable(true);
+  else if (k == "unavailable")
+    ads.setVideoAvailable(false);
+  else if (k == "watched")
+    ads.setVideoOutcome(SimulatedAds::VideoOutcome::Watched);
+  else if (k == "skipped")
+    ads.setVideoOutcome(SimulatedAds::VideoOutcome::Skipped);
+  else
+    throw Failure{"ads video takes available, unavailable, watched or skipped"};
+}
+
+// The player's close button on a full-screen interstitial.
+void ScriptRunner::cmdAdsClose(const Args& a) {
+  a.need(2);
+  engine_.ads().closeInterstitial();
+}
+
+void ScriptRunner::cmdPrint(const Args& a) {
+  a.need(2);
+  std::string v = evaluate(a[1]);
+  const std::string& e = a[1];
+  if (e == "log" || e == "ads" || e == "links") {
+    if (!v.empty()) out_ << v << "\n";
+  } else {
+    out_ << v << "\n";
+  }
+}
+
+void ScriptRunner::cmdExpect(const Args& a) {
+  if (a.size() < 4 || a[2] != "=") throw Failure{"usage: " + std::string(a.usage)};
+  std::string want;
+  for (std::size_t i = 3; i < a.size(); ++i) want += (i > 3 ? " " : "") + a[i];
+  const std::string& e = a[1];
+  std::string got = evaluate(e);
+  if (e == "log" || e == "ads" || e == "links") {
+    // Compared as the lines' texts joined by "; ".
+    std::vector<std::string> lines;
+    std::istringstream in(got);
+    std::string l;
+    while (std::getline(in, l)) lines.push_back(l.substr(l.find(": ") + 2));
+    got = join(lines, "; ");
+  } else if (got == "none" && want != "none") {
+    throw Failure{"expect: \"" + e + "\" names nothing"};
+  }
+  if (!sameValue(got, want))
+    throw Failure{"expect failed: line " + std::to_string(line_) + ": " + e + " is " + got +
+                  ", expected " + want};
+}
+
+void ScriptRunner::cmdScreenshot(const Args& a) {
+  a.need(2);
+  if (!screenshot_) throw Failure{"screenshot: this runner has no way to draw"};
+  std::string error;
+  if (!screenshot_(engine_, a[1], error)) throw Failure{error};
+}
+
+}  // namespace bride

@@ -14,6 +14,7 @@ PACKAGES=(
   nlohmann-json3-dev libsimdjson-dev libcli11-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev zlib1g-dev libfontconfig-dev fonts-dejavu-core xvfb xauth
   libgtest-dev libbenchmark-dev libtweeny-dev jq
+  clang-format
 )
 
 install_packages() {
@@ -29,11 +30,11 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
 }
 
+# Configures and builds one of CMakePresets.json's presets (release builds into
+# build/, sanitize into build-sanitize/).
 build() {
-  local dir=$1
-  shift
-  cmake -S . -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$(nproc)"
 }
 
 cmd=${1:-}
@@ -41,23 +42,19 @@ cmd=${1:-}
 case "$cmd" in
   play)
     install_packages
-    build build -DCMAKE_BUILD_TYPE=Release
+    build release
     exec build/bride play "$@"
     ;;
   test)
     install_packages
-    if [ "${1:-}" = "--sanitize" ]; then
-      build build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIDE_SANITIZE=ON -DBRIDE_BENCH=OFF
-      ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
-    else
-      build build -DCMAKE_BUILD_TYPE=Release
-      ctest --test-dir build --output-on-failure -j "$(nproc)"
-    fi
+    preset=release
+    [ "${1:-}" = "--sanitize" ] && preset=sanitize
+    build "$preset"
+    ctest --preset "$preset" -j "$(nproc)"
     ;;
   bench)
     install_packages
-    build build -DCMAKE_BUILD_TYPE=Release
+    build release
     exec build/bride_bench "$@"
     ;;
   *)

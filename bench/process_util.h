@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,9 +16,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/temp_dir.h"
 
 extern char** environ;
 
@@ -126,24 +126,6 @@ inline double timeRuns(benchmark::State& st, const std::vector<std::string>& arg
   return st.iterations() == 0 ? -1 : total / static_cast<double>(st.iterations());
 }
 
-// A folder of the benchmark's own under /tmp, removed with everything in it.
-class TempDir {
- public:
-  explicit TempDir(const char* prefix) {
-    std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
-
- private:
-  std::filesystem::path dir_;
-};
+using bride::TempDir;
 
 }  // namespace bride::bench

@@ -5,7 +5,6 @@
 // least that drawing them through SDL's blitter could cost.
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/media/renderer.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -176,9 +176,8 @@ BENCHMARK(BM_RenderWindowFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RenderScreenshot(benchmark::State& st) {
   Busy busy;
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("bride-bench-" + std::to_string(getpid()) + ".png"))
-                         .string();
+  bride::TempDir dir("bride-render-bench");
+  std::string path = (dir / "shot.png").string();
   std::string error;
   for (int i = 0; i < 3; ++i)
     if (!bride::writeScreenshot(*busy.engine, path, error)) {
@@ -188,7 +187,6 @@ void BM_RenderScreenshot(benchmark::State& st) {
   double total = 0;
   for (auto _ : st) timed(st, total, [&] { bride::writeScreenshot(*busy.engine, path, error); });
   st.counters["png_kb"] = static_cast<double>(std::filesystem::file_size(path)) / 1024;
-  std::filesystem::remove(path);
   report(st, total, 50);
 }
 BENCHMARK(BM_RenderScreenshot)->UseManualTime()->Unit(benchmark::kMillisecond);

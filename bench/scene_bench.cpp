@@ -3,7 +3,6 @@
 // one of about 2,000 objects of the kind a finished screen will have.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "bench/bench_util.h"
 #include "game/game_controllers.h"
 #include "platform/engine.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -228,23 +228,16 @@ void writeFile(const fs::path& p, const std::string& text) {
 class SyntheticContent {
  public:
   SyntheticContent() {
-    char pattern[] = "/tmp/bride-scene-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-    dir_ = root_ / "content";
     fs::copy(BRIDE_CONTENT_DIR, dir_, fs::copy_options::recursive);
     writeFile(dir_ / "sprites" / "zz_bench.json", benchSprites());
     writeFile(dir_ / "templates" / "bench_card.json", kCardTemplate);
     writeFile(dir_ / "scenes" / "BenchLarge.json", largeScene());
   }
-  ~SyntheticContent() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   std::string dir() const { return dir_.string(); }
 
  private:
-  fs::path root_, dir_;
+  bride::TempDir root_{"bride-scene-bench"};
+  fs::path dir_ = root_ / "content";
 };
 
 struct Case {

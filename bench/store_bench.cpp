@@ -2,38 +2,18 @@
 // with bare SQLite doing the same work (same table, pragmas and prepared statement).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "platform/prefs.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Changes = std::vector<std::pair<std::string, std::optional<bride::PrefValue>>>;
-
-class BenchDir {
- public:
-  BenchDir() {
-    char pattern[] = "/tmp/bride-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  BenchDir(const BenchDir&) = delete;
-  BenchDir& operator=(const BenchDir&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // A new game's defaults: what "reset progress" writes.
 const Changes& resetChanges() {
@@ -130,7 +110,7 @@ class BareDb {
 
 // Both sides start from a played game's 42 keys so the tree has a realistic size.
 void BM_StoreWrite(benchmark::State& state) {
-  BenchDir dir;
+  bride::TempDir dir("bride-store-bench");
   auto store = bride::openSqliteStore(dir.path()).store;
   store->setMany(resetChanges());
   int gems = 0;
@@ -139,7 +119,7 @@ void BM_StoreWrite(benchmark::State& state) {
 BENCHMARK(BM_StoreWrite);
 
 void BM_BareSqliteUpsert(benchmark::State& state) {
-  BenchDir dir;
+  bride::TempDir dir("bride-store-bench");
   BareDb db(dir.path() / "prefs.sqlite");
   db.batch(resetChanges());
   const std::string key = "gems";
@@ -149,14 +129,14 @@ void BM_BareSqliteUpsert(benchmark::State& state) {
 BENCHMARK(BM_BareSqliteUpsert);
 
 void BM_StoreReset42(benchmark::State& state) {
-  BenchDir dir;
+  bride::TempDir dir("bride-store-bench");
   auto store = bride::openSqliteStore(dir.path()).store;
   for (auto _ : state) store->setMany(resetChanges());
 }
 BENCHMARK(BM_StoreReset42);
 
 void BM_BareSqliteBatch42(benchmark::State& state) {
-  BenchDir dir;
+  bride::TempDir dir("bride-store-bench");
   BareDb db(dir.path() / "prefs.sqlite");
   for (auto _ : state) db.batch(resetChanges());
 }

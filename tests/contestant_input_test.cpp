@@ -16,10 +16,14 @@ namespace bride {
 namespace {
 
 struct Kept {
+  const char* name;
   const char* typed;
   int limit;
   const char* kept;
 };
+void PrintTo(const Kept& k, std::ostream* os) {
+  *os << k.name;
+}
 
 class PlainText : public ::testing::TestWithParam<Kept> {};
 
@@ -29,16 +33,16 @@ TEST_P(PlainText, KeepsWhatANameMayHold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Typing, PlainText,
-    ::testing::Values(Kept{"<b>Zoya</b>", 16, "<b>Zoya</b>"},              // markup is text
-                      Kept{"Zo\nya\t!\x7f", 0, "Zoya!"},                   // control characters
-                      Kept{"a\xC2\x85z", 0, "az"},                         // a C1 control
-                      Kept{"Приянка Шарма Дэви", 16, "Приянка Шарма Дэ"},  // characters, not bytes
-                      Kept{"💍💍💍", 2, "💍💍"},                                // four-byte characters
-                      Kept{"ab\xC3", 0, "ab"},                             // a cut sequence
-                      Kept{"a\xC0\xAFz", 0, "az"},                         // an overlong '/'
-                      Kept{"\xED\xA0\x80x", 0, "x"},                       // a surrogate
-                      Kept{"\xF4\x90\x80\x80y", 0, "y"},                   // beyond U+10FFFF
-                      Kept{"", 5, ""}));
+    ::testing::Values(Kept{"MarkupIsText", "<b>Zoya</b>", 16, "<b>Zoya</b>"},
+                      Kept{"ControlCharacters", "Zo\nya\t!\x7f", 0, "Zoya!"},
+                      Kept{"AC1Control", "a\xC2\x85z", 0, "az"},
+                      Kept{"CharactersNotBytes", "Приянка Шарма Дэви", 16, "Приянка Шарма Дэ"},
+                      Kept{"FourByteCharacters", "💍💍💍", 2, "💍💍"},
+                      Kept{"ACutSequence", "ab\xC3", 0, "ab"},
+                      Kept{"AnOverlongSlash", "a\xC0\xAFz", 0, "az"},
+                      Kept{"ASurrogate", "\xED\xA0\x80x", 0, "x"},
+                      Kept{"BeyondU10FFFF", "\xF4\x90\x80\x80y", 0, "y"}, Kept{"Empty", "", 5, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class FieldTest : public ::testing::Test {
  protected:

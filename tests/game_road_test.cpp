@@ -100,6 +100,7 @@ TEST_P(GameRoadSeeds, PlaysThroughAndWhatChanceDrewAgreesAcrossScreens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameRoad, GameRoadSeeds,
-                         ::testing::Values(7ul, 2ul, 11ul, 17ul, 18ul, 4294967295ul));
+                         ::testing::Values(7ul, 2ul, 11ul, 17ul, 18ul, 4294967295ul),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace

@@ -4,13 +4,14 @@
 // `screenshot` and `play` fail saying which file could not be loaded.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "temp_dir.h"
 
 namespace {
 
@@ -34,17 +35,12 @@ Result shell(const std::string& cmd) {
 
 class MediaSplit : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("bride-media-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string script(const std::string& text) {
     std::string path = (dir_ / "script.bride").string();
     std::ofstream(path) << text;
     return path;
   }
-  fs::path dir_;
+  bride::TempDir dir_{"bride-media"};
 };
 
 // The loader's trace (LD_DEBUG=files) names every library the process opens.

@@ -22,31 +22,19 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace bride {
 namespace {
 
 namespace fs = std::filesystem;
 using Changes = std::vector<std::pair<std::string, std::optional<PrefValue>>>;
 
-class TempDir {
+// A store's own folder, and where its SQLite file goes in it.
+class StoreDir : public TempDir {
  public:
-  TempDir() {
-    char pattern[] = "/tmp/bride-prefs-XXXXXX";
-    if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const fs::path& path() const { return path_; }
-  fs::path file() const { return path_ / "prefs.sqlite"; }
-
- private:
-  fs::path path_;
+  StoreDir() : TempDir("bride-prefs") {}
+  fs::path file() const { return path() / "prefs.sqlite"; }
 };
 
 std::string readBytes(const fs::path& path) {
@@ -130,7 +118,7 @@ class PrefStoreSemantics : public ::testing::TestWithParam<bool> {
 
   PrefStore& store() { return *store_; }
 
-  TempDir dir_;
+  StoreDir dir_;
   std::unique_ptr<PrefStore> store_;
 };
 
@@ -233,7 +221,7 @@ TEST_P(PrefStoreSemantics, SetManyAppliesEveryChangeInOrder) {
 // ---- The file itself -------------------------------------------------------------
 
 TEST(SqliteStoreFile, EachWriteIsInTheFileWhenItReturns) {
-  TempDir dir;
+  StoreDir dir;
   auto store = openClean(dir.path());
   const std::string rows = "SELECT key, kind, typeof(value), value FROM prefs ORDER BY key";
 
@@ -304,16 +292,16 @@ class RefusingTriggers final : public Fault {
 
 struct FaultCase {
   const char* name;
-  std::function<std::unique_ptr<Fault>(const TempDir&)> start;
+  std::function<std::unique_ptr<Fault>(const StoreDir&)> start;
 };
 
 const FaultCase kFaultCases[] = {
     {"DiskFull",
-     [](const TempDir& dir) {
+     [](const StoreDir& dir) {
        return std::make_unique<FileSizeCap>(fs::file_size(dir.path() / "prefs.sqlite-wal"));
      }},
     {"RefusedStatement",
-     [](const TempDir& dir) { return std::make_unique<RefusingTriggers>(dir.file()); }},
+     [](const StoreDir& dir) { return std::make_unique<RefusingTriggers>(dir.file()); }},
 };
 
 void PrintTo(const FaultCase& fault, std::ostream* out) {
@@ -326,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedWrite, ::testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(FailedWrite, ThrowsNamingTheKeyAndChangesNothing) {
-  TempDir dir;
+  StoreDir dir;
   auto store = openClean(dir.path());
   store->setInt("gems", 10);
   store->setString("veil", "lace");
@@ -421,7 +409,7 @@ struct ChildReaper {
 };
 
 TEST(SqliteStoreKill, KilledWriterKeepsEveryReportedWrite) {
-  TempDir dir;
+  StoreDir dir;
   int pipeFds[2];
   ASSERT_EQ(::pipe(pipeFds), 0);
   const pid_t pid = ::fork();
@@ -487,26 +475,26 @@ TEST(SqliteStoreKill, KilledWriterKeepsEveryReportedWrite) {
 
 struct DamageCase {
   const char* name;
-  std::function<void(const TempDir&)> damage;
+  std::function<void(const StoreDir&)> damage;
   const char* reason;  // part of what the notice must say was wrong
 };
 
 const DamageCase kDamageCases[] = {
     {"GarbageBytes",
-     [](const TempDir& dir) {
+     [](const StoreDir& dir) {
        writeBytes(dir.file(), noise(8192, 1));
        writeBytes(dir.path() / "prefs.sqlite-wal", noise(3000, 2));
        writeBytes(dir.path() / "prefs.sqlite-shm", noise(32768, 3));
      },
      "not a database"},
     {"TruncatedDatabase",
-     [](const TempDir& dir) {
+     [](const StoreDir& dir) {
        writeRealStore(dir.path());
        fs::resize_file(dir.file(), fs::file_size(dir.file()) / 2);
      },
      "malformed"},
     {"CorruptPageInTheMiddle",
-     [](const TempDir& dir) {
+     [](const StoreDir& dir) {
        writeRealStore(dir.path());
        std::string bytes = readBytes(dir.file());
        bytes.replace(4 * 4096 + 8, 64, std::string(64, '\xff'));
@@ -514,13 +502,13 @@ const DamageCase kDamageCases[] = {
      },
      "malformed"},
     {"EmptyTableOfTheWrongShape",
-     [](const TempDir& dir) { rawSql(dir.file(), "CREATE TABLE prefs (name TEXT, data BLOB)"); },
+     [](const StoreDir& dir) { rawSql(dir.file(), "CREATE TABLE prefs (name TEXT, data BLOB)"); },
      "layout"},
     {"SomeoneElsesDatabase",
-     [](const TempDir& dir) { rawSql(dir.file(), "CREATE TABLE scores (player, points)"); },
+     [](const StoreDir& dir) { rawSql(dir.file(), "CREATE TABLE scores (player, points)"); },
      "not a preference store"},
     {"ValueOfTheWrongKind",
-     [](const TempDir& dir) {
+     [](const StoreDir& dir) {
        openClean(dir.path())->setInt("gems", 5);
        rawSql(dir.file(),
               "PRAGMA ignore_check_constraints = ON;"
@@ -528,9 +516,9 @@ const DamageCase kDamageCases[] = {
      },
      "integrity check failed"},
     {"LogWithoutItsDatabase",
-     [](const TempDir& dir) { writeBytes(dir.path() / "prefs.sqlite-wal", noise(5000, 4)); },
+     [](const StoreDir& dir) { writeBytes(dir.path() / "prefs.sqlite-wal", noise(5000, 4)); },
      "missing"},
-    {"DirectoryInItsPlace", [](const TempDir& dir) { fs::create_directory(dir.file()); },
+    {"DirectoryInItsPlace", [](const StoreDir& dir) { fs::create_directory(dir.file()); },
      "could not be opened"},
 };
 
@@ -559,7 +547,7 @@ std::set<std::string> asideNames(const fs::path& dir) {
 
 TEST_P(DamagedFile, IsMovedAsideUntouchedAndAFreshStoreStarts) {
   const DamageCase& kind = GetParam();
-  TempDir dir;
+  StoreDir dir;
   kind.damage(dir);
   // The -shm file is only SQLite's index into the log, rebuilt whenever it looks
   // wrong, so just the database and its log must arrive byte for byte.
@@ -596,7 +584,7 @@ TEST_P(DamagedFile, IsMovedAsideUntouchedAndAFreshStoreStarts) {
 }
 
 TEST(DamagedFileAgain, EarlierCopiesAreNeverOverwritten) {
-  TempDir dir;
+  StoreDir dir;
   const std::string first = noise(4096, 5);
   const std::string second = noise(4096, 6);
   writeBytes(dir.file(), first);
@@ -612,7 +600,7 @@ TEST(DamagedFileAgain, EarlierCopiesAreNeverOverwritten) {
 }
 
 TEST(SqliteStoreOpen, MissingOrEmptyFileIsAFreshStartWithoutNotice) {
-  TempDir dir;
+  StoreDir dir;
   const fs::path nested = dir.path() / "not" / "yet" / "there";
   EXPECT_FALSE(openClean(nested)->has("gems"));
   EXPECT_TRUE(fs::exists(nested / "prefs.sqlite"));
@@ -625,7 +613,7 @@ TEST(SqliteStoreOpen, MissingOrEmptyFileIsAFreshStartWithoutNotice) {
 }
 
 TEST(SqliteStoreOpen, UnusableDirectoryThrowsNamingIt) {
-  TempDir dir;
+  StoreDir dir;
   writeBytes(dir.path() / "blocker", "a file where a directory should be");
   std::vector<fs::path> unusable = {dir.path() / "blocker" / "data"};
   // Permissions do not stop root, so that case only runs for ordinary users.

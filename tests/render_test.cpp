@@ -3,8 +3,8 @@
 // fill, labels, sparkles and the ad placeholders, and the PNG written from them.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "engine_test_util.h"
 #include "platform/components.h"
 #include "platform/media/renderer.h"
+#include "temp_dir.h"
 
 namespace bride {
 namespace {
@@ -100,6 +101,21 @@ struct Probe {
 void PrintTo(const Probe& p, std::ostream* os) {
   *os << p.scene << ": " << p.what;
 }
+// A case's name from its scene and words: "Shapes", "and not left" make
+// Shapes_AndNotLeft.
+std::string caseName(const Probe& p) {
+  std::string name = std::string(p.scene) + "_";
+  bool wordStart = true;
+  for (const char* c = p.what; *c; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) {
+      name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+      wordStart = false;
+    } else if (*c != '\'') {
+      wordStart = true;
+    }
+  }
+  return name;
+}
 
 class Pixels : public RenderTest, public ::testing::WithParamInterface<Probe> {};
 
@@ -146,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         Probe{"Shapes", "and not on its right half", 140, 200, kBack},
         Probe{"Shapes", "turned over, its filled half is on the right", 140, 300, kRed},
         Probe{"Shapes", "and its empty half on the left", 60, 300, kBack}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return caseName(info.param); });
 
 TEST_F(RenderTest, CopiesMadeOnLaterFramesDrawTheSameFrameAsTheFirst) {
   // The first frame draws every sprite and label from its painted pixels; by
@@ -289,8 +305,7 @@ TEST_F(RenderTest, AdPlaceholdersTellWhereTapsLandOnThem) {
 
 TEST_F(RenderTest, AScreenshotIsThePngOfTheFrame) {
   open("Layers");
-  auto dir = std::filesystem::temp_directory_path() / ("bride-render-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  TempDir dir("bride-render");
   std::string path = (dir / "shot.png").string();
   std::string error;
   ASSERT_TRUE(writeScreenshot(engine, path, error)) << error;
@@ -310,7 +325,6 @@ TEST_F(RenderTest, AScreenshotIsThePngOfTheFrame) {
 
   EXPECT_FALSE(writeScreenshot(engine, (dir / "no" / "such" / "x.png").string(), error));
   EXPECT_NE(error.find("no/such/x.png"), std::string::npos) << error;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

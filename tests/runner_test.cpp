@@ -2,13 +2,14 @@
 // their exit status and what they print.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "temp_dir.h"
 
 namespace {
 
@@ -18,10 +19,8 @@ struct Result {
 };
 
 Result runBride(const std::string& args, const std::string& script) {
-  std::string dir =
-      std::filesystem::temp_directory_path() / ("bride-runner-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::string path = dir + "/script.bride";
+  bride::TempDir dir("bride-runner");
+  std::string path = (dir / "script.bride").string();
   std::ofstream(path) << script;
   std::string cmd = std::string(BRIDE_EXE) + " run " + args + " " + path + " 2>&1";
   Result r{-1, {}};
@@ -40,6 +39,9 @@ struct Case {
   int status;
   const char* output;  // must appear in the output
 };
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RunnerScripts : public ::testing::TestWithParam<Case> {};
 
@@ -93,15 +95,13 @@ TEST(Runner, BadCommandLineAndUnreadableScriptExitWith2) {
 }
 
 TEST(Runner, DataDirKeepsPrefsBetweenRuns) {
-  std::string dir =
-      std::filesystem::temp_directory_path() / ("bride-data-" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
+  bride::TempDir data("bride-data");
+  const std::string dir = (data / "data").string();
   EXPECT_EQ(runBride("--data " + dir, "set pref GemsTotal int 120\n").status, 0);
   Result r = runBride("--data " + dir, "print pref.GemsTotal\n");
   EXPECT_EQ(r.out, "120\n");
   // Without --data every run starts fresh.
   EXPECT_EQ(runBride("", "print pref.GemsTotal\n").out, "absent\n");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Runner, ClockStartsAtNowAndAdvancesWithGameTime) {

@@ -1,7 +1,6 @@
 // The sprite catalogues as the content folder holds them: descriptors come
 // back exactly as written, and a faulty catalogue names its file and place.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/content.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -16,21 +16,14 @@ namespace fs = std::filesystem;
 
 class CatalogueDir {
  public:
-  explicit CatalogueDir(const std::vector<std::pair<std::string, std::string>>& files)
-      : dir_(fs::temp_directory_path() /
-             ("bride-catalogue-" + std::to_string(getpid()) + "-" + std::to_string(next_++))) {
+  explicit CatalogueDir(const std::vector<std::pair<std::string, std::string>>& files) {
     fs::create_directories(dir_ / "sprites");
     for (const auto& [name, text] : files) std::ofstream(dir_ / "sprites" / name) << text;
   }
-  ~CatalogueDir() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string path() const { return dir_.string(); }
+  std::string path() const { return dir_.str(); }
 
  private:
-  static inline int next_ = 0;
-  fs::path dir_;
+  bride::TempDir dir_{"bride-catalogue"};
 };
 
 TEST(SpriteCatalogue, DescriptorsComeBackAsWritten) {
@@ -60,6 +53,9 @@ struct Fault {
   std::vector<std::pair<std::string, std::string>> files;
   const char* message;
 };
+void PrintTo(const Fault& f, std::ostream* os) {
+  *os << f.name;
+}
 
 class SpriteCatalogueFaults : public ::testing::TestWithParam<Fault> {};
 

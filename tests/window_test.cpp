@@ -19,6 +19,7 @@
 
 #include "engine_test_util.h"
 #include "platform/media/renderer.h"
+#include "temp_dir.h"
 
 namespace bride {
 namespace {
@@ -33,8 +34,7 @@ bool onPath(const std::string& tool) {
 
 TEST(Window, PlaysUnderAVirtualDisplayAndQuitsAfterItsGameTime) {
   if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
-  auto dir = std::filesystem::temp_directory_path() / ("bride-window-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  TempDir dir("bride-window");
   // Its own data folder, so the test never touches the player's saved progress.
   // The X server's GL driver and D-Bus, which SDL loads, keep allocations past
   // the end that a sanitized build's leak check reports; the game's own window
@@ -43,14 +43,13 @@ TEST(Window, PlaysUnderAVirtualDisplayAndQuitsAfterItsGameTime) {
   std::string cmd =
       "xvfb-run -a env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=" + std::string(asan ? asan : "") +
       ":detect_leaks=0 " + std::string(BRIDE_EXE) + " play --seconds 3 --stats --data " +
-      dir.string() + " 2>&1";
+      dir.str() + " 2>&1";
   std::string out;
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::array<char, 4096> buf{};
   for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
   int st = pclose(p);
-  std::filesystem::remove_all(dir);
   ASSERT_TRUE(WIFEXITED(st)) << out;
   EXPECT_EQ(WEXITSTATUS(st), 0) << out;
   EXPECT_NE(out.find("bride: opened a window"), std::string::npos) << out;

@@ -107,6 +107,10 @@ class Engine {
   // The back key: offered to the scene's active controllers in turn; false when
   // none took it (the window then quits).
   bool back();
+  // The game asks to end (the player confirmed quitting on the main menu); the
+  // window closes after the frame, the runner reports it as `quit`.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
 
   // Interface presses. A press on a shown, enabled, interactable button makes
   // its object the clicked control and runs its bindings. Returns why nothing
@@ -173,6 +177,7 @@ class Engine {
   ObjRef clicked_;
   ObjRef pressedOn_;  // object under the pointer when it went down
   bool deadPending_ = false;
+  bool quitRequested_ = false;
 };
 
 }  // namespace bride

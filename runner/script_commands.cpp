@@ -22,6 +22,7 @@ std::span<const ScriptRunner::Command> ScriptRunner::commands() {
       {"wait", "wait SECONDS", &R::cmdWait},
       {"frame", "frame [N]", &R::cmdFrame},
       {"press", "press TARGET", &R::cmdPress},
+      {"back", "back", &R::cmdBack},
       {"type", "type TARGET \"TEXT\"", &R::cmdType},
       {"event", "event TYPE.HANDLER [ARG ...]", &R::cmdEvent},
       {"pointer", "pointer down|move|up X Y", &R::cmdPointer},
@@ -79,6 +80,20 @@ void ScriptRunner::cmdPress(const Args& a) {
   GameObject* obj = object(a[1]);
   if (!obj) throw Failure{"press: \"" + a[1] + "\" names no object"};
   if (auto why = engine_.press(*obj)) out_ << "ignored: press " << a[1] << " (" << *why << ")\n";
+}
+
+// The phone's back key. As on a phone, a full-screen ad takes it first and
+// closes; otherwise the screen answers it.
+void ScriptRunner::cmdBack(const Args& a) {
+  a.need(1);
+  requireOpen();
+  SimulatedAds& ads = engine_.ads();
+  if (ads.videoShowing())
+    ads.finishVideo(false);
+  else if (ads.interstitialShown())
+    ads.closeInterstitial();
+  else if (!engine_.back())
+    out_ << "ignored: back (no screen takes it)\n";
 }
 
 // The player taps the field, types the text and closes the keyboard.

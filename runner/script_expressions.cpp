@@ -252,6 +252,7 @@ std::string ScriptRunner::evaluate(const std::string& e, bool consume) {
   if (e == "scene") return engine_.sceneName().empty() ? "none" : engine_.sceneName();
   if (e == "time") return fmtNum(engine_.time());
   if (e == "clock") return engine_.device().now().text();
+  if (e == "quit") return fmtBool(engine_.quitRequested());
   if (e == "log") return consume ? lines(engine_.log().take(), "log: ") : "";
   if (e == "ads") return consume ? lines(engine_.ads().take(), "ad: ") : "";
   if (e == "links") return consume ? lines(engine_.device().takeLinks(), "link: ") : "";

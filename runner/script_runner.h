@@ -81,6 +81,7 @@ class ScriptRunner {
   void cmdWait(const Args& a);
   void cmdFrame(const Args& a);
   void cmdPress(const Args& a);
+  void cmdBack(const Args& a);
   void cmdType(const Args& a);
   void cmdEvent(const Args& a);
   void cmdPointer(const Args& a);

@@ -80,6 +80,7 @@ Routine Selection_Script::RandomChar_Wait() {
 }
 
 void Selection_Script::sbtn() {
+  versusBegun_ = true;
   startRoutine("VSScene_StartBtn", VSScene_StartBtn());
 }
 
@@ -103,6 +104,20 @@ void Selection_Script::InputName_fun() {
   engine().prefs().setString(keys::InputName, name);
 }
 
+void Selection_Script::Back_Btn() {
+  if (versusBegun_) return;
+  find("ButtonSound").need<AudioSource>().play();
+  GameManager::Instance().Scene_Name = "Selection";
+  engine().loadScene("Loading");
+}
+
+// Once the versus intro runs the key is taken and ignored: the game is
+// already on its way into the theme.
+bool Selection_Script::onBack() {
+  if (!versusBegun_) callHandler("Back_Btn");
+  return true;
+}
+
 void registerContestantScript(ControllerRegistry& reg) {
   reg.add<Selection_Script>("Selection_Script")
       .field("VSScene_Object", &Selection_Script::VSScene_Object)
@@ -116,7 +131,8 @@ void registerContestantScript(ControllerRegistry& reg) {
       .handler("AvatarClose_Btn", &Selection_Script::AvatarClose_Btn)
       .handler("RandomChar_fun", &Selection_Script::RandomChar_fun)
       .handler("sbtn", &Selection_Script::sbtn)
-      .handler("InputName_fun", &Selection_Script::InputName_fun);
+      .handler("InputName_fun", &Selection_Script::InputName_fun)
+      .handler("Back_Btn", &Selection_Script::Back_Btn);
 }
 
 }  // namespace bride

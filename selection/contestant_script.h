@@ -1,6 +1,7 @@
 // The contestant screen: the gem counter, the avatar popup with the player's
 // name, the opponent icon draw and the versus panel that starts the intro into
-// the theme.
+// the theme. Back (the button or the back key) returns to the theme board
+// through the loading screen until the versus intro has begun.
 #pragma once
 
 #include <string>
@@ -21,17 +22,20 @@ class Selection_Script : public Controller {
   std::vector<std::string> RandomChar_Name;  // the opponent names (17)
 
   void start() override;
+  bool onBack() override;
   void SelectAvatar_fun();
   void AvatarClose_Btn();
   void RandomChar_fun();
   void sbtn();
   // Keeps what the player typed as the display name.
   void InputName_fun();
+  void Back_Btn();
 
  private:
   Routine Opening();
   Routine RandomChar_Wait();
   Routine VSScene_StartBtn();
+  bool versusBegun_ = false;  // from Start on, the road leads into the theme
 };
 
 void registerContestantScript(ControllerRegistry& reg);

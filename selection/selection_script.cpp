@@ -1,6 +1,7 @@
 // The theme strip and the seven theme handlers.
 #include "selection/selection_script.h"
 
+#include "platform/animation.h"
 #include "platform/tweening.h"
 #include "shell/game_manager.h"
 
@@ -54,6 +55,16 @@ void SelectionScript::prevtheme() {
   stepStrip(-1);
 }
 
+void SelectionScript::Back_Btn() {
+  find("ButtonSound").need<AudioSource>().play();
+  engine().loadScene("MainMenu");
+}
+
+bool SelectionScript::onBack() {
+  callHandler("Back_Btn");
+  return true;
+}
+
 void registerSelectionScript(ControllerRegistry& reg) {
   reg.add<SelectionScript>("SelectionScript")
       .field("theme", &SelectionScript::theme)
@@ -65,7 +76,8 @@ void registerSelectionScript(ControllerRegistry& reg) {
       .handler("southindian", &SelectionScript::southindian)
       .handler("royalprincess", &SelectionScript::royalprincess)
       .handler("nexttheme", &SelectionScript::nexttheme)
-      .handler("prevtheme", &SelectionScript::prevtheme);
+      .handler("prevtheme", &SelectionScript::prevtheme)
+      .handler("Back_Btn", &SelectionScript::Back_Btn);
 }
 
 }  // namespace bride

@@ -1,6 +1,7 @@
 // The theme board's strip: seven theme cards on one sliding row, stepped with
 // next and previous, and one handler per theme that records the theme in the
-// game record and opens the contestant screen.
+// game record and opens the contestant screen. Back (the button or the back
+// key) returns to the main menu.
 #pragma once
 
 #include <string_view>
@@ -24,6 +25,8 @@ class SelectionScript : public Controller {
 
   void nexttheme();
   void prevtheme();
+  void Back_Btn();
+  bool onBack() override;
 
   // Distance between neighbouring cards on the strip, and the last card's index.
   static constexpr float kCardSpacing = 13;

@@ -12,6 +12,9 @@ namespace bride {
 class LoadingScript : public Controller {
  public:
   void start() override;
+  // A screen the game passes through on its own: the back key is taken and
+  // ignored, so it never quits the game without asking.
+  bool onBack() override { return true; }
 
   // The scene a Scene_Name value routes to, by exact match; empty if none.
   static std::string_view routeFor(std::string_view sceneName);

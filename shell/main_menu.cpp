@@ -1,3 +1,4 @@
+// The main menu's opening, its buttons and its quit popup.
 #include "shell/main_menu.h"
 
 #include "platform/animation.h"
@@ -51,15 +52,53 @@ void MainMenu::privacy() {
   openLink(engine().device().privacyPolicy);
 }
 
+void MainMenu::QuitPU_fun() {
+  find("Button_Sound").need<AudioSource>().play();
+  stopRoutine(closing_);
+  DimScreen->setActive(true);
+  QuitPU->setActive(true);
+  scaleTo(*QuitPU, Vec3{1, 1, 1}, kQuitPopupTime, {.ease = Ease::OutBack});
+}
+
+void MainMenu::Cross_Quitfun() {
+  find("Button_Sound").need<AudioSource>().play();
+  closing_ = startRoutine("Cross_QuitWait", Cross_QuitWait());
+}
+
+Routine MainMenu::Cross_QuitWait() {
+  scaleTo(*QuitPU, 0, kQuitPopupTime, {.ease = Ease::Linear});
+  co_await wait(kQuitPopupTime);
+  QuitPU->setActive(false);
+  DimScreen->setActive(false);
+}
+
+void MainMenu::QuitOk() {
+  find("Button_Sound").need<AudioSource>().play();
+  engine().requestQuit();
+}
+
+// The menu is the first screen: the back key would leave the game, so it asks
+// first, and a second press closes the question again.
+bool MainMenu::onBack() {
+  if (!QuitPU || !DimScreen) return false;
+  callHandler(DimScreen->activeSelf() ? "Cross_Quitfun" : "QuitPU_fun");
+  return true;
+}
+
 void registerMainMenu(ControllerRegistry& reg) {
   reg.add<MainMenu>("MainMenu")
       .field("ModelAnimation", &MainMenu::ModelAnimation)
       .field("PlayBtn", &MainMenu::PlayBtn)
       .field("ShineParticles", &MainMenu::ShineParticles)
+      .field("QuitPU", &MainMenu::QuitPU)
+      .field("DimScreen", &MainMenu::DimScreen)
       .handler("Play_Btn", &MainMenu::Play_Btn)
       .handler("Rateus", &MainMenu::Rateus)
       .handler("MoreGames", &MainMenu::MoreGames)
-      .handler("privacy", &MainMenu::privacy);
+      .handler("privacy", &MainMenu::privacy)
+      .handler("QuitPU_fun", &MainMenu::QuitPU_fun)
+      .handler("Cross_Quitfun", &MainMenu::Cross_Quitfun)
+      .handler("QuitOk", &MainMenu::QuitOk);
 }
 
 }  // namespace bride

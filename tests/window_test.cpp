@@ -156,5 +156,11 @@ TEST_F(WindowInput, TheBackKeyClosesAFullScreenAdFirstThenQuits) {
   EXPECT_TRUE(window->quitting());
 }
 
+TEST_F(WindowInput, TheGameEndsThePlayWhenItAsksToQuit) {
+  engine.requestQuit();  // as the main menu's confirmed quit does
+  EXPECT_EQ(window->run(), 0);
+  EXPECT_LT(engine.time(), 0.5) << "quits after the frame, not after a while";
+}
+
 }  // namespace
 }  // namespace bride

@@ -132,7 +132,7 @@ int playHeadless(Engine& engine, const Common& c, double seconds, const std::str
   auto next = std::chrono::steady_clock::now();
   std::string shown;
   engine.frame(0);
-  while (!gQuit && (seconds <= 0 || engine.time() < seconds)) {
+  while (!gQuit && !engine.quitRequested() && (seconds <= 0 || engine.time() < seconds)) {
     if (engine.sceneName() != shown) {
       shown = engine.sceneName();
       std::cerr << "bride: scene " << shown << "\n";

@@ -350,7 +350,7 @@ int Window::run() {
         shown = engine_.sceneName();
         std::cerr << "bride: scene " << shown << "\n";
       }
-      if (options_.seconds > 0 && engine_.time() >= options_.seconds) {
+      if (engine_.quitRequested() || (options_.seconds > 0 && engine_.time() >= options_.seconds)) {
         quit_ = true;
         break;
       }

@@ -41,8 +41,9 @@ class Window {
   std::string describe() const;
   // Called after every engine frame (the mixer takes in the frame's sources).
   void onFrame(std::function<void()> f) { afterFrame_ = std::move(f); }
-  // Plays until the player quits (back on the first screen, the window's close
-  // button, SIGINT or SIGTERM) or options.seconds of game time have passed.
+  // Plays until the player quits (the game's own quit, the back key on a screen
+  // that takes none, the window's close button, SIGINT or SIGTERM) or
+  // options.seconds of game time have passed.
   // Returns the exit status.
   int run();
 

@@ -328,10 +328,15 @@ bool touchBox(const GameObject& o, Vec3& size) {
   return false;
 }
 
+// The depth at which an object is touched: its own drawing's order; one that
+// draws nothing (a bare hit area laid over a tile) lies at the depth of the
+// nearest ancestor that draws, and wins over it as the later in tree order.
 int drawOrder(const GameObject& o) {
-  if (auto* i = o.get<Image>()) return i->order;
-  if (auto* s = o.get<SpriteRenderer>()) return s->order;
-  if (auto* t = o.get<Text>()) return t->order;
+  for (const GameObject* at = &o; at; at = at->parent()) {
+    if (auto* i = at->get<Image>()) return i->order;
+    if (auto* s = at->get<SpriteRenderer>()) return s->order;
+    if (auto* t = at->get<Text>()) return t->order;
+  }
   return 0;
 }
 

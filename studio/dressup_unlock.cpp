@@ -16,6 +16,10 @@ void Velmora_Dressup::buy_item(GameObject* item) {
   Text& label = GemsBar->child(1).need<Text>();
   const int balance = shownNumber(label.text);
   if (balance < price) {
+    // The popup tells what is missing: the price against what she has.
+    if (GameObject* message = PricePanel->findChild("Message"))
+      message->need<Text>().text =
+          "It costs " + std::to_string(price) + " gems; you have " + std::to_string(balance) + ".";
     PricePanel->setActive(true);
     moveY(*PricePanel, PP_InDummy->position().y, 0.3f, eased(Ease::Linear));
     return;
@@ -59,8 +63,7 @@ void Velmora_Dressup::CompleteMethod(bool completed) {
   if (!completed) return;
   GameObject& item = *obj;
   engine().prefs().setInt(keys::videoKey(item.name(), GameManager::Instance().ThemeName), 1);
-  item.need<Button>().setEnabled(true);
-  item.child(0).setActive(false);
+  unlockByVideo(item);
 }
 
 void Velmora_Dressup::NoVideoAvailable() {

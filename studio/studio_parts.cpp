@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "platform/components.h"
+
 namespace bride {
 
 std::string_view itemNumber(std::string_view buttonName) {
@@ -12,6 +14,15 @@ std::string_view itemNumber(std::string_view buttonName) {
                        "\" has no item number (no \"_\" in its name)");
   std::string_view rest = buttonName.substr(first + 1);
   return rest.substr(0, rest.find('_'));
+}
+
+void unlockByVideo(GameObject& item) {
+  item.child(0).setActive(false);
+  item.need<Button>().setEnabled(true);
+  for (GameObject* child : item.children())
+    if (const auto* button = child->get<Button>())
+      for (const Binding& b : button->onClick)
+        if (b.handler == "ShowRewardedVideo") child->setActive(false);
 }
 
 bool listed(std::string_view list, std::string_view number) {

@@ -50,6 +50,12 @@ bool listed(std::string_view list, std::string_view number);
 // number counts as 0.
 int shownNumber(std::string_view text);
 
+// Unlocks a video-locked item as the player sees it: the lock overlay (child
+// 0) goes, the item's button works, and the video button on it (the direct
+// child whose button shows the rewarded video) goes too, or it would go on
+// offering a video for an item already unlocked.
+void unlockByVideo(GameObject& item);
+
 // The link at `i` of a content-filled list; throws MissingThing naming the
 // list and the index when it is short or the link is unset.
 GameObject& linkAt(const std::vector<ObjRef>& list, std::size_t i, std::string_view listName);

@@ -50,10 +50,7 @@ void Velmora_PanelsScript::AdsBuys_fun() {
       try {
         GameObject& item = linkAt(items, i, name);
         if (prefs.getInt(keys::boughtKey(item.name(), theme)) == 1) item.child(0).setActive(false);
-        if (prefs.getInt(keys::videoKey(item.name(), theme)) == 1) {
-          item.child(0).setActive(false);
-          item.need<Button>().setEnabled(true);
-        }
+        if (prefs.getInt(keys::videoKey(item.name(), theme)) == 1) unlockByVideo(item);
       } catch (const MissingThing& e) {
         engine().reportError(describe(), "AdsBuys_fun", e.what());
       }

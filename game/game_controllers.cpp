@@ -1,11 +1,31 @@
 #include "game/game_controllers.h"
 
 #include "contest/velmora_random.h"
+#include "effects/avatar_sound.h"
 #include "effects/blink_animation.h"
+#include "effects/bowl_mixing_animation.h"
+#include "effects/button_effect.h"
+#include "effects/check_script.h"
+#include "effects/down_arrow_effect.h"
+#include "effects/down_arrow_effect1.h"
+#include "effects/drag.h"
+#include "effects/drag_selection.h"
+#include "effects/event_script.h"
+#include "effects/final_scene.h"
+#include "effects/helper.h"
+#include "effects/left_arrow_effect.h"
+#include "effects/right_arrow.h"
+#include "effects/rotation.h"
+#include "effects/rotstion.h"
+#include "effects/sample_script.h"
+#include "effects/scale_btn_effect.h"
 #include "selection/contestant_script.h"
 #include "selection/select_theme_script.h"
 #include "selection/selection_anim_script.h"
 #include "selection/selection_script.h"
+#include "selection/snap_controller.h"
+#include "selection/swipe.h"
+#include "selection/swipe_script.h"
 #include "shell/anim_mm_script.h"
 #include "shell/bg_sound_script.h"
 #include "shell/loading_script.h"
@@ -44,6 +64,27 @@ void registerGameControllers(ControllerRegistry& reg) {
   registerPanelsScript(reg);
   registerBGsScript(reg);
   registerPUStartScript(reg);
+  // Shared behaviours that scene content places on objects.
+  registerSnapController(reg);
+  registerSwipe(reg);
+  registerSwipeScript(reg);
+  registerHelper(reg);
+  registerBowlMixingAnimation(reg);
+  registerDrag(reg);
+  registerDragSelection(reg);
+  registerEventScript(reg);
+  registerFinalScene(reg);
+  registerRotation(reg);
+  registerButtonEffect(reg);
+  registerRotstion(reg);
+  registerCheckScript(reg);
+  registerSampleScript(reg);
+  registerAvatarSound(reg);
+  registerRightArrow(reg);
+  registerLeftArrowEffect(reg);
+  registerDownArrowEffect(reg);
+  registerDownArrowEffect1(reg);
+  registerScaleBtnEffect(reg);
 }
 
 }  // namespace bride

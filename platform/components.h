@@ -123,7 +123,11 @@ class Scrollbar : public Component {
   float value = 0;
 };
 
-class GridLayout : public Component {
+// Places its object's shown children in cells, in child order, every layout
+// step (platform/grid_layout.h): startAxis 0 fills rows of `fixedCount`
+// columns (0: one row), startAxis 1 fills columns of `fixedCount` rows (0: one
+// column); the block of cells is centred on the object.
+class GridLayout : public Behaviour {
  public:
   BRIDE_COMPONENT(GridLayout)
   Vec3 cellSize{1, 1, 0};

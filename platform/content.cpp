@@ -1064,7 +1064,7 @@ class SceneBuilder {
     b.handler = call.substr(dot + 1);
     const ControllerType* ct = eng_.controllers().find(b.type);
     if (!ct) fail(callWhere, "unknown controller type \"" + b.type + "\"");
-    const HandlerDesc* h = ct->handler(b.handler);
+    const HandlerDesc* h = ct->handler(b.handler, b.args.size());
     if (!h) fail(callWhere, b.type + " has no handler \"" + b.handler + "\"");
     if (h->arity != b.args.size())
       fail(callWhere, b.type + "." + b.handler + " takes " + std::to_string(h->arity) +
@@ -1166,6 +1166,12 @@ class SceneBuilder {
           auto& out = *static_cast<std::vector<ObjRef>*>(addr);
           out.resize(count(kv));
           each(kv, [&](Val e, std::size_t i) { link(out[i], e, f->name); });
+          break;
+        }
+        case FieldKind::ColorArray: {
+          auto& out = *static_cast<std::vector<Color>*>(addr);
+          out.resize(count(kv));
+          each(kv, [&](Val e, std::size_t i) { out[i] = color(e); });
           break;
         }
       }

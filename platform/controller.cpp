@@ -33,6 +33,8 @@ std::string_view fieldKindName(FieldKind k) {
       return "sprite array";
     case FieldKind::ObjectArray:
       return "object link array";
+    case FieldKind::ColorArray:
+      return "colour array";
   }
   return "?";
 }
@@ -47,6 +49,16 @@ const HandlerDesc* ControllerType::handler(std::string_view n) const {
   for (const auto& h : handlers)
     if (h.name == n) return &h;
   return nullptr;
+}
+
+const HandlerDesc* ControllerType::handler(std::string_view n, std::size_t arity) const {
+  const HandlerDesc* first = nullptr;
+  for (const auto& h : handlers)
+    if (h.name == n) {
+      if (h.arity == arity) return &h;
+      if (!first) first = &h;
+    }
+  return first;
 }
 
 const ControllerType* ControllerRegistry::find(std::string_view name) const {
@@ -151,6 +163,9 @@ std::unique_ptr<Component> Controller::clone() const {
       case FieldKind::ObjectArray:
         *static_cast<std::vector<ObjRef>*>(to) = *static_cast<std::vector<ObjRef>*>(from);
         break;
+      case FieldKind::ColorArray:
+        *static_cast<std::vector<Color>*>(to) = *static_cast<std::vector<Color>*>(from);
+        break;
     }
   }
   c->setEnabled(enabled());
@@ -199,7 +214,7 @@ RoutineId Controller::invokeRepeating(std::string_view name, double delay, doubl
 }
 
 bool Controller::callHandler(std::string_view name, std::span<const Value> args) {
-  const HandlerDesc* h = type_->handler(name);
+  const HandlerDesc* h = type_->handler(name, args.size());
   if (!h) {
     engine().reportError(describe(), name, "no such handler");
     return false;

@@ -35,6 +35,7 @@ enum class FieldKind {
   StringArray,
   SpriteArray,
   ObjectArray,
+  ColorArray,
 };
 std::string_view fieldKindName(FieldKind k);
 
@@ -64,6 +65,10 @@ struct ControllerType {
 
   const FieldDesc* field(std::string_view n) const;
   const HandlerDesc* handler(std::string_view n) const;
+  // A handler may have forms of different arities under one name: the form
+  // that takes `arity` arguments, else the first of that name (whose arity
+  // then tells the caller what was expected).
+  const HandlerDesc* handler(std::string_view n, std::size_t arity) const;
 };
 
 namespace detail {
@@ -137,6 +142,8 @@ class TypeBuilder {
       return FieldKind::StringArray;
     else if constexpr (std::is_same_v<M, std::vector<ObjRef>>)
       return FieldKind::ObjectArray;
+    else if constexpr (std::is_same_v<M, std::vector<Color>>)
+      return FieldKind::ColorArray;
     else
       static_assert(sizeof(M) == 0, "field type not supported by content");
   }

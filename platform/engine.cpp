@@ -7,6 +7,7 @@
 
 #include "platform/animation.h"
 #include "platform/components.h"
+#include "platform/grid_layout.h"
 
 namespace bride {
 
@@ -80,7 +81,7 @@ void Engine::runBinding(const Binding& b, GameObject* context) {
     reportError(where(), b.type + "." + b.handler, "no " + b.type + " in the scene");
     return;
   }
-  if (const HandlerDesc* h = target->controllerType().handler(b.handler))
+  if (const HandlerDesc* h = target->controllerType().handler(b.handler, b.args.size()))
     runHandler(*target, *h, b.args);
 }
 
@@ -126,6 +127,9 @@ void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
       animators_.push_back(a);
   }
   if (auto* s = dynamic_cast<ScrollView*>(&b); s && live) scrolling_.track(*s);
+  if (auto* g = dynamic_cast<GridLayout*>(&b);
+      g && live && std::find(grids_.begin(), grids_.end(), g) == grids_.end())
+    grids_.push_back(g);
   if (live) {
     if (!b.started_ && !b.queued_) {
       b.queued_ = true;
@@ -173,6 +177,7 @@ void Engine::forgetDead() {
   std::erase_if(updaters_, dead);
   std::erase_if(controllers_, dead);
   std::erase_if(animators_, dead);
+  std::erase_if(grids_, dead);
   std::erase_if(particles_, dead);
   scrolling_.forgetDead();
 }
@@ -392,6 +397,7 @@ void Engine::dispatchInput() {
   };
   for (const Input::Event& e : events) {
     Vec3 world = camera_.screenToWorld(e.px, device_.width, device_.height);
+    pointerWorld_ = world;
     switch (e.kind) {
       case Input::Kind::Down: {
         GameObject* hit = hitTest(world);
@@ -494,6 +500,8 @@ void Engine::frame(double dt) {
   tweens_.step(deltaTime_);
   advanceAnimations(deltaTime_);
   changeScene();
+  for (GridLayout* g : grids_)
+    if (!g->destroyed() && g->live()) arrangeGrid(*g);
   scrolling_.layout(deltaTime_);
   pool_.collect();
 }

@@ -8,9 +8,10 @@
 //   4. timed routines whose waits have ended
 //   5. tweens, then animators, particles and audio
 //   6. scene change: a load requested during the frame takes effect here
-//   7. layout: scroll views place their content (positions set by code this
-//      frame, the player's drags, flings gliding to a stop), so a new scene
-//      is laid out before it is first drawn
+//   7. layout: grid layouts place their children, then scroll views place
+//      their content (positions set by code this frame, the player's drags,
+//      flings gliding to a stop), so a new scene is laid out before it is
+//      first drawn
 //   8. render (the window only)
 //
 // Game logic reaches everything through its controllers' engine().
@@ -38,6 +39,7 @@
 namespace bride {
 
 class Animator;
+class GridLayout;
 class ParticleEffect;
 
 struct EngineConfig {
@@ -117,6 +119,9 @@ class Engine {
   // ran, or nullopt when it ran.
   std::optional<std::string> press(GameObject& obj);
   GameObject* clickedControl() const { return clicked_.get(); }
+  // The world point of the pointer event being handled (pointer hooks read
+  // it), else of the last one.
+  Vec3 pointerWorld() const { return pointerWorld_; }
   void runBinding(const Binding& b, GameObject* context);
   // Runs a handler, logging what goes wrong instead of throwing.
   bool runHandler(Controller& c, const HandlerDesc& h, std::span<const Value> args);
@@ -173,9 +178,11 @@ class Engine {
   std::vector<Behaviour*> updaters_;
   std::vector<Controller*> controllers_;
   std::vector<Animator*> animators_;
+  std::vector<GridLayout*> grids_;
   std::vector<ParticleEffect*> particles_;
   ObjRef clicked_;
   ObjRef pressedOn_;  // object under the pointer when it went down
+  Vec3 pointerWorld_;
   bool deadPending_ = false;
   bool quitRequested_ = false;
 };

@@ -122,10 +122,10 @@ void ScriptRunner::cmdEvent(const Args& a) {
   std::string type = call.substr(0, dot), handler = call.substr(dot + 1);
   Controller* c = engine_.findController(type);
   if (!c) throw Failure{"the scene has no active " + type};
-  const HandlerDesc* h = c->controllerType().handler(handler);
-  if (!h) throw Failure{type + " has no handler \"" + handler + "\""};
   std::vector<Value> args;
   for (std::size_t i = 2; i < a.size(); ++i) args.push_back(argument(a.tok[i]));
+  const HandlerDesc* h = c->controllerType().handler(handler, args.size());
+  if (!h) throw Failure{type + " has no handler \"" + handler + "\""};
   if (args.size() != h->arity)
     throw Failure{call + " takes " + std::to_string(h->arity) + " argument(s), got " +
                   std::to_string(args.size())};

@@ -100,7 +100,7 @@ std::optional<std::string> ScriptRunner::fieldValue(const std::string& base,
   };
   bool isArray = f->kind == FieldKind::IntArray || f->kind == FieldKind::FloatArray ||
                  f->kind == FieldKind::StringArray || f->kind == FieldKind::SpriteArray ||
-                 f->kind == FieldKind::ObjectArray;
+                 f->kind == FieldKind::ObjectArray || f->kind == FieldKind::ColorArray;
   if (!isArray && index >= 0) return std::nullopt;
   switch (f->kind) {
     case FieldKind::Int:
@@ -145,6 +145,12 @@ std::optional<std::string> ScriptRunner::fieldValue(const std::string& base,
       GameObject* o = p ? p->get() : nullptr;
       if (asObject) *asObject = o;
       return o ? std::optional<std::string>(o->name()) : std::nullopt;
+    }
+    case FieldKind::ColorArray: {
+      auto& v = *static_cast<std::vector<Color>*>(addr);
+      if (index < 0) return lengthText(v.size());
+      auto* p = pick(v);
+      return p ? std::optional<std::string>(fmtColor(*p)) : std::nullopt;
     }
   }
   return std::nullopt;

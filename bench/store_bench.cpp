@@ -32,17 +32,6 @@ const Changes& resetChanges() {
   return changes;
 }
 
-// Kept identical to the store's table so the comparison measures only the store.
-constexpr const char* kSchema =
-    "CREATE TABLE prefs (\n"
-    "  key TEXT PRIMARY KEY NOT NULL,\n"
-    "  kind TEXT NOT NULL CHECK (kind IN ('int', 'string')),\n"
-    "  value NOT NULL,\n"
-    "  CHECK ((kind = 'int' AND typeof(value) = 'integer'\n"
-    "          AND value BETWEEN -2147483648 AND 2147483647)\n"
-    "      OR (kind = 'string' AND typeof(value) = 'text'))\n"
-    ") WITHOUT ROWID";
-
 class BareDb {
  public:
   explicit BareDb(const fs::path& file) {
@@ -53,7 +42,7 @@ class BareDb {
     }
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
-    exec(kSchema);
+    exec(bride::sqliteStoreSchema());  // the store's own table, so only the store differs
     sqlite3_prepare_v3(
         db_,
         "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "

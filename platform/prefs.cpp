@@ -501,6 +501,10 @@ OpenedStore openSqliteStore(const std::filesystem::path& dir) {
   return opened;
 }
 
+const char* sqliteStoreSchema() {
+  return kSchema;
+}
+
 std::filesystem::path defaultDataDir() {
   // Relative values are ignored, as the base-directory convention asks.
   if (const char* xdg = std::getenv("XDG_DATA_HOME");

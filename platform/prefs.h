@@ -57,4 +57,9 @@ OpenedStore openSqliteStore(const std::filesystem::path& dir);
 // $XDG_DATA_HOME/bride-studio, else ~/.local/share/bride-studio.
 std::filesystem::path defaultDataDir();
 
+// The CREATE TABLE statement of the SQLite store's one table, as the store
+// writes it, for work on the same table outside the store (the benchmark's
+// bare SQLite side).
+const char* sqliteStoreSchema();
+
 }  // namespace bride

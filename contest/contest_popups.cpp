@@ -10,9 +10,11 @@
 namespace bride {
 
 void Velmora_Random::Ok_MPfun() {
+  studio().Tap_Items();
   startRoutine("Ok_MPWait", Ok_MPWait());
 }
 void Velmora_Random::Cross_SPfun() {
+  studio().Tap_Items();
   startRoutine("Cross_SPWait", Cross_SPWait());
 }
 
@@ -30,6 +32,7 @@ Routine Velmora_Random::Cross_SPWait() {
 }
 
 void Velmora_Random::NextBtn_fun() {
+  studio().Tap_Items();
   GameManager::Instance().Scene_Name = "Selection";
   engine().loadScene("Loading");
 }

@@ -51,6 +51,7 @@ Velmora_Dressup& Velmora_Random::studio() const {
 }
 
 void Velmora_Random::Submit() {
+  studio().Tap_Items();
   // Once the judging screen is up the show runs to its end on its own, and a
   // scene hosts one contest per visit: a second press starts nothing.
   if (contestStarted_) return;

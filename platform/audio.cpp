@@ -37,6 +37,21 @@ void Audio::forget(AudioSource& s) {
   stop(s);
 }
 
+void Audio::release(AudioSource& s) {
+  if (!s.playing_) return;
+  if (s.loop || s.pausedByGlobal_) {
+    stop(s);
+    return;
+  }
+  s.playing_ = false;
+  playing_.erase(std::remove(playing_.begin(), playing_.end(), &s), playing_.end());
+  backend_->released(s);
+}
+
+void Audio::playOnce(const std::string& clip) {
+  if (!paused_) backend_->playedOnce(clip);
+}
+
 void Audio::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
@@ -86,6 +101,13 @@ void AudioSource::play() {
 
 void AudioSource::setIgnorePause(bool on) {
   engine().audio().setIgnorePause(*this, on);
+}
+
+void AudioSource::onDisable() {
+  if (destroyed())
+    engine().audio().release(*this);
+  else
+    stop();
 }
 
 void AudioSource::stop() {

@@ -17,6 +17,10 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
   virtual void started(const AudioSource&) {}
   virtual void stopped(const AudioSource&) {}
+  // A one-shot source went away while sounding: its clip may play out.
+  virtual void released(const AudioSource& s) { stopped(s); }
+  // A clip played once with no source behind it.
+  virtual void playedOnce(const std::string& /*clip*/) {}
 };
 
 class Audio {
@@ -43,6 +47,13 @@ class Audio {
   void advance(double dt);
   // A source going away stops without telling anyone.
   void forget(AudioSource& s);
+  // A source going away with its object or scene: a one-shot that sounds
+  // plays its clip out (the click of a button that changes the screen), a
+  // loop or a held sound stops.
+  void release(AudioSource& s);
+  // A clip of the catalogue played once, with no source (the click of the
+  // ad's close button, which belongs to no screen). Silent while paused.
+  void playOnce(const std::string& clip);
 
  private:
   friend class AudioSource;

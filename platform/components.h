@@ -168,7 +168,9 @@ class AudioSource : public Behaviour {
   void start() override {
     if (playOnStart) play();
   }
-  void onDisable() override { stop(); }
+  // Switched off it stops; taken down with its object it lets a one-shot
+  // play out, so a button that changes the screen is still heard.
+  void onDisable() override;
   // A copy starts silent.
   void forgetPlayback() override {
     playing_ = pausedByGlobal_ = false;

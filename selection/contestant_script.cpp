@@ -80,6 +80,7 @@ Routine Selection_Script::RandomChar_Wait() {
 }
 
 void Selection_Script::sbtn() {
+  find("ButtonSound").need<AudioSource>().play();
   versusBegun_ = true;
   startRoutine("VSScene_StartBtn", VSScene_StartBtn());
 }

@@ -56,6 +56,7 @@ Vec3 SelectTheme_Script::borderPos(int tile) const {
 }
 
 void SelectTheme_Script::Boarder_fun() {
+  find("ButtonSound").need<AudioSource>().play();
   // A press while the border runs would restart the lap under the running
   // spin and throw its drawn tile away; the spin button waits for the reveal.
   if (spinning()) return;
@@ -142,6 +143,7 @@ Routine SelectTheme_Script::Buttons_fun() {
 }
 
 void SelectTheme_Script::Start_Btn() {
+  find("ButtonSound").need<AudioSource>().play();
   engine().loadScene("SelectionScreen");
 }
 

@@ -7,7 +7,12 @@
 
 namespace bride {
 
+void SelectionScript::click() {
+  find("ButtonSound").need<AudioSource>().play();
+}
+
 void SelectionScript::choose(std::string_view themeId) {
+  click();
   GameManager::Instance().ThemeName = std::string(themeId);
   engine().loadScene("SelectionScreen");
 }
@@ -49,14 +54,16 @@ void SelectionScript::stepStrip(int direction) {
 }
 
 void SelectionScript::nexttheme() {
+  click();
   stepStrip(+1);
 }
 void SelectionScript::prevtheme() {
+  click();
   stepStrip(-1);
 }
 
 void SelectionScript::Back_Btn() {
-  find("ButtonSound").need<AudioSource>().play();
+  click();
   engine().loadScene("MainMenu");
 }
 

@@ -33,6 +33,7 @@ class SelectionScript : public Controller {
   static constexpr int kLastCard = 6;
 
  private:
+  void click();  // every control of the board answers with the button sound
   void choose(std::string_view themeId);
   void stepStrip(int direction);
 };

@@ -25,6 +25,7 @@ Routine MainMenu::Opening() {
 }
 
 void MainMenu::Play_Btn() {
+  find("Button_Sound").need<AudioSource>().play();
   startRoutine("Play_Btn", PlayWait());
 }
 

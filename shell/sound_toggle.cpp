@@ -1,6 +1,7 @@
 #include "shell/sound_toggle.h"
 
 #include "platform/engine.h"
+#include "shell/pref_keys.h"
 
 namespace bride {
 
@@ -15,11 +16,14 @@ void SoundToggle::show() {
 void SoundToggle::Toggle_Btn() {
   engine().prefs().setString(Key, isOff() ? "on" : "off");
   show();
+  if (ClickSound && engine().prefs().getString(keys::SoundState) != "off")
+    ClickSound->need<AudioSource>().play();
 }
 
 void registerSoundToggle(ControllerRegistry& reg) {
   reg.add<SoundToggle>("SoundToggle")
       .field("Key", &SoundToggle::Key)
+      .field("ClickSound", &SoundToggle::ClickSound)
       .sprites("OnSprite", &SoundToggle::OnSprite)
       .sprites("OffSprite", &SoundToggle::OffSprite)
       .handler("Toggle_Btn", &SoundToggle::Toggle_Btn);

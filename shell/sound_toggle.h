@@ -15,6 +15,9 @@ class SoundToggle : public Controller {
   std::string Key;        // the preference it stores
   std::string OnSprite;   // shown while the setting is on
   std::string OffSprite;  // shown while it is off
+  // The click that answers a tap, exempt from the global pause so that
+  // turning sounds on is heard; none while sounds stay off. Optional.
+  ObjRef ClickSound;
 
   void start() override { show(); }
 

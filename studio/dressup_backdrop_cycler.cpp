@@ -6,6 +6,7 @@
 namespace bride {
 
 void Velmora_Dressup::bg_fun() {
+  Tap_Items();
   if (Background_Sprite.empty()) return;  // a theme without backdrops to cycle
   if (bg_no < 0) throw MissingThing("bg_no is " + std::to_string(bg_no));
   const std::string& next =

@@ -33,10 +33,12 @@ void Velmora_Dressup::buy_item(GameObject* item) {
 }
 
 void Velmora_Dressup::notenoughokbutton() {
+  Tap_Items();
   hidePricePanel();
 }
 
 void Velmora_Dressup::ShowRewardedVideo() {
+  Tap_Items();
   auto& ads = engine().ads();
   if (!ads.videoAvailable()) {
     NoVideoPanel->setActive(true);
@@ -67,6 +69,7 @@ void Velmora_Dressup::CompleteMethod(bool completed) {
 }
 
 void Velmora_Dressup::NoVideoAvailable() {
+  Tap_Items();
   moveY(*NoVideoPanel, PP_OutDummy->position().y, 0.3f, eased(Ease::Linear));
 }
 

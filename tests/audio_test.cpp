@@ -246,6 +246,35 @@ TEST_F(Mixer, APauseNeverStartsAnEndedOrStoppedClipOver) {
   EXPECT_EQ(mixer.position(music), 0.0);
 }
 
+// A button that changes the screen takes its click down with the old scene:
+// the click plays out, while a loop stops; the ad's close button plays a clip
+// of its own, silent under the global pause.
+TEST_F(Mixer, AOneShotOutlivesItsSourceAndAClipPlaysOnceWithoutOne) {
+  AudioSource& chime = source("chime");
+  AudioSource& music = source("music", true);
+  music.play();
+  pull(0.5);
+  chime.play();
+  pull(0.1);
+  engine.destroy(music.object());
+  engine.destroy(chime.object());
+  EXPECT_TRUE(engine.audio().playing().empty());
+  const std::vector<float> after = pull(0.3);
+  EXPECT_LT(maxDiff(std::span(after).subspan(frames(kRamp)), clip("chime", 0.1 + kRamp)), 1e-6f)
+      << "the chime goes on alone";
+  pull(0.45);
+  EXPECT_EQ(peak(pull(0.1)), 0.0f) << "and ends with its clip";
+  EXPECT_EQ(mixer.activeCount(), 0);
+
+  engine.audio().playOnce("click");
+  const std::vector<float> click = pull(0.12);
+  EXPECT_LT(maxDiff(std::span(click).subspan(frames(kRamp)), clip("click", kRamp)), 1e-6f);
+  engine.audio().setPaused(true);
+  engine.audio().playOnce("click");
+  engine.audio().playOnce("no such clip");
+  EXPECT_EQ(peak(pull(0.12)), 0.0f);
+}
+
 TEST(SdlDevice, OpensTheDummyDriverAndFailsSoftlyWithoutADriver) {
   Engine engine(EngineConfig{BRIDE_CONTENT_DIR, 7, 1080, 1920}, nullptr);
   AudioSource& s = engine.create("Sound").add<AudioSource>();

@@ -125,10 +125,17 @@ TEST_F(WindowInput, TapsOnAnAdPlaceholderNeverReachTheGame) {
   EXPECT_EQ(count(), 3) << "the button lies under the interstitial";
   EXPECT_TRUE(engine.ads().interstitialShown()) << "only the close control closes it";
 
+  struct Clicks : AudioBackend {
+    std::vector<std::string> clips;
+    void playedOnce(const std::string& clip) override { clips.push_back(clip); }
+  } clicks;
+  engine.audio().setBackend(&clicks);
   AdPlaceholders p = adPlaceholders(engine);
   tapDevice(p.closeRect.x + p.closeRect.w / 2, p.closeRect.y + p.closeRect.h / 2);
   EXPECT_FALSE(engine.ads().interstitialShown());
   EXPECT_EQ(count(), 3);
+  EXPECT_EQ(clicks.clips, std::vector<std::string>{"click"}) << "closing answers with a click";
+  engine.audio().setBackend(nullptr);
 
   tapWorld({1, 2, 0});
   EXPECT_EQ(count(), 7) << "with the ad gone the button works again";

@@ -159,6 +159,21 @@ void SdlAudio::stopped(const AudioSource& source) {
   if (!v->holding) v->key = nullptr;
 }
 
+void SdlAudio::released(const AudioSource& source) {
+  std::lock_guard lock(mutex_);
+  // Let go without a fade: the voice plays to its clip's end and then goes.
+  if (Voice* v = find(&source)) v->key = nullptr;
+}
+
+void SdlAudio::playedOnce(const std::string& clip) {
+  auto it =
+      std::find_if(clips_.begin(), clips_.end(), [&](const Clip& c) { return c.name == clip; });
+  if (it == clips_.end()) return;
+  std::lock_guard lock(mutex_);
+  voices_.push_back(
+      Voice{nullptr, static_cast<std::size_t>(it - clips_.begin()), 0, false, 1, 0, false, false});
+}
+
 void SdlAudio::mix(float* out, int frames) {
   std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * kChannels, 0.0f);
   std::lock_guard lock(mutex_);

@@ -48,6 +48,8 @@ class SdlAudio : public AudioBackend {
 
   void started(const AudioSource& source) override;
   void stopped(const AudioSource& source) override;
+  void released(const AudioSource& source) override;
+  void playedOnce(const std::string& clip) override;
 
   // Writes `frames` stereo frames of the audible sources; the device callback
   // calls this, and so may anyone without a device.

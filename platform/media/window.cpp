@@ -183,6 +183,7 @@ void Window::pointerUp(float wx, float wy) {
 
 void Window::closeAd() {
   SimulatedAds& ads = engine_.ads();
+  if (ads.videoShowing() || ads.interstitialShown()) engine_.audio().playOnce("click");
   if (ads.videoShowing()) {
     if (!videoFinished_) {
       ads.finishVideo(false);

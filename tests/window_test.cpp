@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -32,29 +33,63 @@ bool onPath(const std::string& tool) {
   return false;
 }
 
+struct Played {
+  int status = -1;
+  std::string out;  // standard output and error together
+};
+
+// `bride play ARGS` under a virtual X display, with its own data folder so the
+// test never touches the player's saved progress. The X server's GL driver
+// and D-Bus, which SDL loads, keep allocations past the end that a sanitized
+// build's leak check reports; the game's own window code is leak-checked in
+// this process by the cases below.
+Played playUnderXvfb(const std::string& env, const std::string& args) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string cmd = "xvfb-run -a env " + env + " ASAN_OPTIONS=" + std::string(asan ? asan : "") +
+                    ":detect_leaks=0 " + std::string(BRIDE_EXE) + " play " + args + " 2>&1";
+  Played r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) r.out.append(buf.data(), n);
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 TEST(Window, PlaysUnderAVirtualDisplayAndQuitsAfterItsGameTime) {
   if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
   TempDir dir("bride-window");
-  // Its own data folder, so the test never touches the player's saved progress.
-  // The X server's GL driver and D-Bus, which SDL loads, keep allocations past
-  // the end that a sanitized build's leak check reports; the game's own window
-  // code is leak-checked in this process by the cases below.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  std::string cmd =
-      "xvfb-run -a env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=" + std::string(asan ? asan : "") +
-      ":detect_leaks=0 " + std::string(BRIDE_EXE) + " play --seconds 3 --stats --data " +
-      dir.str() + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::array<char, 4096> buf{};
-  for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-  int st = pclose(p);
-  ASSERT_TRUE(WIFEXITED(st)) << out;
-  EXPECT_EQ(WEXITSTATUS(st), 0) << out;
-  EXPECT_NE(out.find("bride: opened a window"), std::string::npos) << out;
-  EXPECT_EQ(out.find("playing headless"), std::string::npos) << out;
-  EXPECT_NE(out.find("bride: scene Splash"), std::string::npos) << out;
+  const Played r =
+      playUnderXvfb("SDL_AUDIODRIVER=dummy", "--seconds 3 --stats --data " + dir.str());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("bride: opened a window"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("playing headless"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("bride: scene Splash"), std::string::npos) << r.out;
+  // The game's diagnostic lines (the sound settings note "now" as they apply)
+  // go to the log file in the data folder, not to the console.
+  EXPECT_EQ(r.out.find(" now\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\nnow\n"), std::string::npos) << r.out;
+  EXPECT_NE(fileText(dir.path() / "bride.log").find(" now\n"), std::string::npos);
+}
+
+// Asked for, the log shows on the console too; whatever sound driver the
+// machine has, its own complaints (ALSA's, with no sound card) never do.
+TEST(Window, TheLogShowsOnTheConsoleWhenAskedAndTheSoundDriverStaysQuiet) {
+  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+  TempDir dir("bride-window");
+  const Played r = playUnderXvfb("", "--seconds 1 --log --data " + dir.str());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("\nnow\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("ALSA lib"), std::string::npos) << r.out;
+  EXPECT_NE(fileText(dir.path() / "bride.log").find(" now\n"), std::string::npos);
 }
 
 class WindowInput : public EngineTest {

@@ -11,6 +11,7 @@
 
 #include "game/game_controllers.h"
 #include "platform/engine.h"
+#include "platform/log_file.h"
 #include "platform/media_loader.h"
 #include "runner/script_runner.h"
 
@@ -119,6 +120,7 @@ volatile std::sig_atomic_t gQuit = 0;
 struct PlayOptions {
   double seconds = 0;
   bool stats = false;
+  bool log = false;             // the diagnostic log on the console too
   std::string open = "Splash";  // the first scene
 };
 
@@ -148,11 +150,20 @@ int play(const Common& c, const PlayOptions& p) {
   auto engine = makeEngine(c, /*persistentByDefault=*/true);
   if (!engine) return 2;
   engine->log().setKeep(false);
-  engine->log().setEcho([](std::string_view l) { std::cerr << l << "\n"; });
+  // The diagnostic log goes to the data folder, where the engine's store
+  // already made sure there is one; on the console only when asked.
+  std::string why;
+  std::shared_ptr<LogFile> file =
+      LogFile::open(c.data.empty() ? defaultDataDir() : std::filesystem::path(c.data), why);
+  const bool console = p.log || !file;
+  if (!file) std::cerr << "bride: " << why << "; the log goes to the console\n";
+  engine->log().setEcho([file, console](std::string_view l) {
+    if (file) file->write(l);
+    if (console) std::cerr << l << "\n";
+  });
   engine->ads().setAutoFinish(true);
   engine->device().setOpener(openInSystemBrowser);
 
-  std::string why;
   const MediaApi* media = loadMedia(why);
   if (!media) {
     std::cerr << "bride: " << why << "\n";
@@ -221,6 +232,9 @@ int main(int argc, char** argv) {
   CLI::App* playCmd = app.add_subcommand("play", "Play the game");
   addCommon(playCmd, playOpts);
   playCmd->add_option("--seconds", playFlags.seconds, "Quit after this many seconds of game time");
+  playCmd->add_flag("--log", playFlags.log,
+                    "Show the diagnostic log on the console too (it is always written to "
+                    "bride.log in the data folder)");
   playCmd->add_flag("--stats", playFlags.stats,
                     "Show frame time, objects drawn, live tweens and routines over the game");
   playCmd->add_option("--open", playFlags.open,

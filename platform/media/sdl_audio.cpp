@@ -4,6 +4,7 @@
 #include "platform/media/sdl_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -47,8 +48,34 @@ bool SdlAudio::available() {
   return true;
 }
 
+namespace {
+
+// ALSA's own error printer, which writes straight to the console: a machine
+// with no sound card gets a screenful of it at every start. The game reports
+// a missing device once in its log instead.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* fmt, ...);
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+  static const bool done = [] {
+    // The same library SDL opens for its ALSA driver, so the setting reaches
+    // SDL's calls; without ALSA there is nothing to quiet.
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!lib) return true;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")))
+      set(&ignoreAlsaError);
+    return true;  // the library stays loaded for the handler's sake
+  }();
+  (void)done;
+}
+
+}  // namespace
+
 bool SdlAudio::open() {
   if (device_) return true;
+  quietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     engine_.log().write(std::string("audio: no sound, the audio driver did not start: ") +
                         SDL_GetError());

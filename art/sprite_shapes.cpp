@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "art/reward_art.h"
 #include "art/sprite_descriptor.h"
 #include "art/text.h"
 
@@ -284,7 +285,7 @@ void border(Canvas& c, const Shape& shape, Rgba color, float width) {
 
 ShapePainter findShapePainter(const std::string& shape) {
   auto it = kPainters.find(shape);
-  return it == kPainters.end() ? nullptr : it->second;
+  return it == kPainters.end() ? findRewardPainter(shape) : it->second;
 }
 
 }  // namespace bride::art

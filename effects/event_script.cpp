@@ -3,6 +3,7 @@
 // through the controller's field table.
 #include "effects/event_script.h"
 
+#include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/tweening.h"
 
@@ -28,12 +29,33 @@ void Event_Script::Arrow_fun() {
   moveX(arrow, x, kArrowTime, {.ease = Ease::OutBack});
 }
 
+void Event_Script::PlayParticle() {
+  linkOf(engine(), "ResultFinal_Scene", "ParticleTB").need<ParticleEffect>().play();
+}
+
+void Event_Script::BtnTrue() {
+  linkOf(engine(), "ResultFinal_Scene", "DiamondWin").child(1).need<Button>().setEnabled(true);
+  linkOf(engine(), "ResultFinal_Scene", "KeyWin").child(1).need<Button>().setEnabled(true);
+}
+
+void Event_Script::treasueSound() {
+  linkOf(engine(), "ResultFinal_Scene", "SoundsObject").child(10).need<AudioSource>().play();
+}
+
+void Event_Script::RewardSound() {
+  linkOf(engine(), "ResultFinal_Scene", "SoundsObject").child(12).need<AudioSource>().play();
+}
+
 void Event_Script::CurtainSound() {}
 void Event_Script::Sound2() {}
 
 void registerEventScript(ControllerRegistry& reg) {
   reg.add<Event_Script>("Event_Script")
       .handler("Arrow_fun", &Event_Script::Arrow_fun)
+      .handler("PlayParticle", &Event_Script::PlayParticle)
+      .handler("BtnTrue", &Event_Script::BtnTrue)
+      .handler("treasueSound", &Event_Script::treasueSound)
+      .handler("RewardSound", &Event_Script::RewardSound)
       .handler("CurtainSound", &Event_Script::CurtainSound)
       .handler("Sound2", &Event_Script::Sound2);
 }

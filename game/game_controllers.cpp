@@ -19,6 +19,7 @@
 #include "effects/rotstion.h"
 #include "effects/sample_script.h"
 #include "effects/scale_btn_effect.h"
+#include "rewards/result_final_scene.h"
 #include "selection/contestant_script.h"
 #include "selection/select_theme_script.h"
 #include "selection/selection_anim_script.h"
@@ -85,6 +86,7 @@ void registerGameControllers(ControllerRegistry& reg) {
   registerDownArrowEffect(reg);
   registerDownArrowEffect1(reg);
   registerScaleBtnEffect(reg);
+  registerResultFinalScene(reg);
 }
 
 }  // namespace bride

@@ -236,6 +236,10 @@ class SceneBuilder {
       if (v.e.get_object().get(o)) return v;
       dom::element pname;
       if (o["param"].get(pname)) return v;
+      // Only {"param"} with an optional "default" is a placeholder; an
+      // animator's transition has a "param" key of its own.
+      for (auto [key, value] : o)
+        if (key != "param" && key != "default") return v;
       std::string_view name;
       if (pname.get_string().get(name)) fail(v.where.at("param"), "must be a text");
       const Ctx* c = v.ctx;

@@ -210,6 +210,10 @@ std::optional<std::string> ScriptRunner::property(GameObject* o, const std::stri
     auto* a = o->get<Animator>();
     return a ? std::optional(fmtBool(a->enabled())) : std::nullopt;
   }
+  if (p == "state") {
+    auto* a = o->get<Animator>();
+    return a ? std::optional(a->state()) : std::nullopt;
+  }
   if (p.starts_with("param.")) {
     auto* a = o->get<Animator>();
     return a ? std::optional(std::to_string(a->getInteger(p.substr(6)))) : std::nullopt;

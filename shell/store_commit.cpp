@@ -1,0 +1,38 @@
+#include "shell/store_commit.h"
+
+#include <exception>
+
+#include "platform/engine.h"
+
+namespace bride {
+namespace {
+
+constexpr double kNoticeSeconds = 2.5;
+
+void showSaveNotice(Controller& by) {
+  GameObject* notice = by.engine().findAny("SaveNotice");
+  if (!notice) return;
+  notice->setActive(true);
+  ObjRef shown(notice);
+  by.invoke("SaveNotice", kNoticeSeconds, [shown] {
+    if (GameObject* n = shown.get()) n->setActive(false);
+  });
+}
+
+}  // namespace
+
+bool commitChanges(Controller& by, const PrefChanges& changes) {
+  if (changes.empty()) return true;
+  try {
+    by.engine().prefs().setMany(changes);
+    return true;
+  } catch (const std::exception& e) {
+    std::string keys;
+    for (const auto& [key, value] : changes) keys += (keys.empty() ? "" : ", ") + key;
+    by.engine().reportError(by.describe(), "saving " + keys, e.what());
+    showSaveNotice(by);
+    return false;
+  }
+}
+
+}  // namespace bride

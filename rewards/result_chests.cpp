@@ -16,6 +16,7 @@ namespace bride {
 namespace {
 
 constexpr int kKeys = 3;
+constexpr std::size_t kChestTapSound = 13;
 constexpr Vec3 kHomeScale{1.346779f, 1.392212f, 0};
 constexpr float kChestWidth = 0.3251154f;
 
@@ -27,6 +28,8 @@ void ResultFinal_Scene::ChestRoom_fun() {
   GameObject& chest = *pressed;
   PrefStore& prefs = engine().prefs();
   log("start/" + std::to_string(noKey));
+  // Every tap on a chest answers at once; its drop and its gems sound later.
+  playSound(kChestTapSound);
 
   // What this press changes is stored at once, in one transaction: the key it
   // spends, the gems of the chest that key opens, and the chest task

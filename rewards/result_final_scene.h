@@ -38,7 +38,7 @@ class ResultFinal_Scene : public Controller {
   ObjRef WinKeyMove;
   ObjRef GemFly;
   ObjRef Arrow;
-  ObjRef SoundsObject;  // thirteen audio sources, by child index
+  ObjRef SoundsObject;  // audio sources by child index: 0-12, and 13 a chest tapped
   ObjRef ArrrowIn_Dummy;
   double Char1Score = 0, Char2Score = 0;
   int GemsNo = 0;

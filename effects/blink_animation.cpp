@@ -21,9 +21,17 @@ Routine BlinkAnimation::waitforAnim() {
   // With no frames there is nothing to show; a looping run would otherwise
   // start over at once, for ever, without ever waiting.
   if (animArray.empty()) co_return;
+  // Each frame is due a whole number of steps after the start rather than a
+  // step after the frame before: a step that is not a whole number of display
+  // frames would otherwise be rounded up every time, and the cycle would run
+  // slower than content asks (a quick flicker by a fifth and more).
+  const RoutineScheduler& clock = engine().routines();
+  const double begun = clock.now();
+  std::size_t shown = 0;
   do {
     for (std::size_t i = 0; i < animArray.size(); ++i) {
-      co_await wait(time);
+      ++shown;
+      co_await wait(begun + static_cast<double>(shown) * time - clock.now());
       showSprite(object(), animArray[i]);
     }
   } while (loop);

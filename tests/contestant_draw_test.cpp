@@ -4,6 +4,7 @@
 // twice in a row, and never shown from beyond the end of the name list.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -75,6 +76,25 @@ TEST_F(ContestantScreen, TheOpponentKeepsTheFrameShowingWhenItsFlickerIsDestroye
     EXPECT_FALSE(any("RandomSound").need<AudioSource>().playing());
     run(2);
     EXPECT_EQ(shownSprite(any("NewRandomIcon")), frozen) << "no frame after the flicker stops";
+  }
+}
+
+// The flicker runs through all its frames faster than the 0.4 s over which
+// its end is drawn, so any avatar can be the opponent's, each about as often.
+TEST_F(ContestantScreen, EveryAvatarCanComeUpAndNoneIsFavoured) {
+  std::map<std::string, int> drawn;
+  constexpr int kSeeds = 90;
+  for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
+    open(seed);
+    press("Avatar_6");
+    press("DoneButton");
+    ASSERT_GT(runUntilFlickerStops(), 0);
+    ++drawn[engine->prefs().getString("RandomCharIcon")];
+  }
+  EXPECT_EQ(drawn.size(), 9u);
+  for (const auto& [avatar, times] : drawn) {
+    EXPECT_GE(times, kSeeds / 9 / 3) << avatar;
+    EXPECT_LE(times, kSeeds / 9 * 3) << avatar;
   }
 }
 

@@ -155,6 +155,7 @@ void Velmora_Random::pickCombination(const ComboPick& c) {
 }
 
 void Velmora_Random::dressOpponent() {
+  wearAvatarFace();
   const std::string& theme = GameManager::Instance().ThemeName;
   for (const ThemeDress& t : kThemes) {
     if (t.theme != theme) continue;
@@ -175,8 +176,9 @@ void Velmora_Random::RShirts_fun() {
   if (!pickLayer(kTop)) return;
   layerSprite(*RandomChar, kDressLayer).setEnabled(false);
 }
+// Her hair is her avatar's; only a rival without one gets a drawn hairstyle.
 void Velmora_Random::RHair_fun() {
-  pickLayer(kHair);
+  if (!wearAvatarHair()) pickLayer(kHair);
 }
 void Velmora_Random::RShoes_fun() {
   pickLayer(kShoes);

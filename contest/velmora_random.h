@@ -83,6 +83,11 @@ class Velmora_Random : public Controller {
 
   // Opponent outfit.
   void dressOpponent();
+  // The rival as her avatar shows her: its face on her figure, and its hair,
+  // when the sprite catalogue has them for her avatar. Each returns whether
+  // it found one.
+  bool wearAvatarFace();
+  bool wearAvatarHair();
   // False when the catalogue offers nothing to draw (the layer is left alone).
   bool pickLayer(const LayerPick& p);
   void pickCombination(const ComboPick& c);

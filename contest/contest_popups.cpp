@@ -1,6 +1,6 @@
 // Velmora_Random (contest/velmora_random.h), its popups and its way out: the
-// "dress her first" message and the submit panel close, and Next leads back to
-// the theme board through the loading screen.
+// "dress her first" message and the submit panel close, and Next leads on to
+// the result screen.
 #include "contest/velmora_random.h"
 #include "platform/engine.h"
 #include "platform/tweening.h"
@@ -34,7 +34,9 @@ Routine Velmora_Random::Cross_SPWait() {
 void Velmora_Random::NextBtn_fun() {
   studio().Tap_Items();
   GameManager::Instance().Scene_Name = "Selection";
-  engine().loadScene("Loading");
+  // The game's prizes come next, on the result screen; the theme board is
+  // reached from there.
+  engine().loadScene("Result");
 }
 
 }  // namespace bride

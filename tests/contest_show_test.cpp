@@ -329,7 +329,7 @@ TEST_F(ContestShow, TheThemeDecidesWhichLayersAreDressed) {
   }
 }
 
-TEST_F(ContestShow, PopupsCloseAndNextLeavesThroughLoading) {
+TEST_F(ContestShow, PopupsCloseAndNextOpensTheResultScreen) {
   open();
   Velmora_Random& c = contest();
   press(c.SubmitPanel->child(0));  // its close control
@@ -344,7 +344,7 @@ TEST_F(ContestShow, PopupsCloseAndNextLeavesThroughLoading) {
   press(*c.NextBtn);
   EXPECT_EQ(GameManager::Instance().Scene_Name, "Selection");
   engine->frame(0.01);
-  EXPECT_EQ(engine->sceneName(), "Loading");
+  EXPECT_EQ(engine->sceneName(), "Result");
 }
 
 TEST_F(ContestShow, ASecondSubmitStartsNothing) {
@@ -589,7 +589,7 @@ TEST(ContestThemeScenes, EveryThemeSceneRunsItsContest) {
     EXPECT_EQ(errors(), Strings{});
     ASSERT_EQ(engine.press(*c->NextBtn), std::nullopt);
     engine.frame(0.01);
-    EXPECT_EQ(engine.sceneName(), "Loading");
+    EXPECT_EQ(engine.sceneName(), "Result");
   }
 }
 

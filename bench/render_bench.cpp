@@ -114,8 +114,7 @@ struct Busy {
   }
 };
 
-// The window's steady state: the first frames paint the sprites and labels
-// and make their ready copies.
+// The window's steady state: the first frames paint the sprites and labels.
 void settle(bride::SceneRenderer& scene, bride::Engine& engine, SDL_Renderer* r) {
   for (int i = 0; i < 60; ++i) {
     scene.draw(engine);
@@ -165,6 +164,7 @@ void BM_RenderWindowFrame(benchmark::State& st) {
   double total = 0;
   for (auto _ : st) {
     timed(st, total, [&] {
+      scene.invalidate();  // every pixel drawn again, as when a scene opens
       scene.draw(*busy.engine);
       SDL_RenderFlush(t.renderer);
     });
@@ -173,6 +173,19 @@ void BM_RenderWindowFrame(benchmark::State& st) {
   report(st, total, 8);
 }
 BENCHMARK(BM_RenderWindowFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A frame on which nothing changed: the scene is walked and nothing drawn.
+void BM_RenderUnchangedFrame(benchmark::State& st) {
+  Busy busy;
+  SoftwareTarget t;
+  bride::SceneRenderer scene(t.renderer);
+  settle(scene, *busy.engine, t.renderer);
+  double total = 0;
+  for (auto _ : st) timed(st, total, [&] { scene.update(*busy.engine); });
+  st.counters["composited"] = scene.stats().composited ? 1 : 0;
+  report(st, total, 0.5);
+}
+BENCHMARK(BM_RenderUnchangedFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RenderScreenshot(benchmark::State& st) {
   Busy busy;

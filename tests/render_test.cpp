@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -122,8 +123,7 @@ class Pixels : public RenderTest, public ::testing::WithParamInterface<Probe> {}
 TEST_P(Pixels, ShowWhatTheSceneHasThere) {
   const Probe& p = GetParam();
   open(p.scene);
-  // The first frame draws from the painted sprites; later ones from copies
-  // made ready at the size and turn they are shown at.
+  // The first frame draws the whole scene; later ones only what changed.
   for (int frame = 1; frame <= 3; ++frame) {
     SDL_Color got = draw().at(p.x, p.y);
     EXPECT_TRUE(near(got, p.want)) << p.what << ", frame " << frame << ": at " << p.x << "," << p.y
@@ -164,10 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
         Probe{"Shapes", "and its empty half on the left", 60, 300, kBack}),
     [](const auto& info) { return caseName(info.param); });
 
-TEST_F(RenderTest, CopiesMadeOnLaterFramesDrawTheSameFrameAsTheFirst) {
-  // The first frame draws every sprite and label from its painted pixels; by
-  // the third, the turned, mirrored, cropped, tinted and scaled ones are drawn
-  // from copies made ready for how they are shown.
+TEST_F(RenderTest, LaterFramesDrawTheSameFrameAsTheFirst) {
+  // The first frame draws every sprite and label whole; the later ones draw
+  // only what changed, which here is nothing.
   for (const char* name : {"Placement", "Shapes", "Layers", "Label"}) {
     open(name);
     Frame first = draw();
@@ -180,9 +179,75 @@ TEST_F(RenderTest, CopiesMadeOnLaterFramesDrawTheSameFrameAsTheFirst) {
   }
 }
 
-TEST_F(RenderTest, AFadeReachesASpriteDrawnFromItsReadyCopy) {
+// The same scene drawn whole by a renderer of its own, for comparison.
+Frame drawnAfresh(Engine& engine) {
+  Frame f;
+  SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+  std::string error;
+  EXPECT_TRUE(renderToSurface(engine, target.get(), error, &f.stats)) << error;
+  f.surface.reset(SDL_ConvertSurfaceFormat(target.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  return f;
+}
+
+int differing(const Frame& a, const Frame& b) {
+  int n = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) n += near(a.at(x, y), b.at(x, y), 0) ? 0 : 1;
+  return n;
+}
+
+TEST_F(RenderTest, AFrameIsDrawnAgainOnlyWhereSomethingChangedAndLooksAsIfDrawnWhole) {
+  struct Change {
+    const char* what;
+    std::function<void(GameObject&)> apply;
+  };
+  const Change changes[] = {
+      {"moved", [](GameObject& o) { o.localPosition.x += 0.6f; }},
+      {"turned", [](GameObject& o) { o.localRotation.z += 20; }},
+      {"faded", [](GameObject& o) { o.get<SpriteRenderer>()->color.a = 0.4f; }},
+      {"recoloured",
+       [](GameObject& o) {
+         o.get<SpriteRenderer>()->color = {0, 1, 0, 1};
+       }},
+      {"hidden", [](GameObject& o) { o.setActive(false); }},
+  };
+  for (const Change& c : changes) {
+    open("Placement");
+    draw();
+    scene->update(engine);
+    EXPECT_FALSE(scene->stats().composited) << c.what << ": nothing changed yet";
+    c.apply(*engine.findActive("Plain"));
+    Frame after = draw();
+    EXPECT_TRUE(after.stats.composited) << c.what;
+    EXPECT_EQ(differing(after, drawnAfresh(engine)), 0) << c.what;
+    scene->update(engine);
+    EXPECT_FALSE(scene->stats().composited) << c.what << ": and then nothing more";
+  }
+}
+
+TEST_F(RenderTest, ASpriteGrowingIsPaintedAgainOnlyOnceItComesToRest) {
+  open("Placement");
+  EXPECT_EQ(draw().stats.spritesPainted, 2);  // red and blue
+  GameObject& plain = *engine.findActive("Plain");
+  for (int i = 1; i <= 8; ++i) {
+    const float k = 1 + 1.4f * static_cast<float>(i) / 8;
+    plain.localScale = {k, k, 1};
+    EXPECT_EQ(draw().stats.spritesPainted, 0) << "growing, step " << i;
+  }
+  EXPECT_EQ(draw().stats.spritesPainted, 1) << "at rest at 2.4 times its size";
+  Frame rest = draw();
+  EXPECT_EQ(rest.stats.spritesPainted, 0);
+  EXPECT_EQ(differing(rest, drawnAfresh(engine)), 0)
+      << "as sharp as a sprite first shown at that size";
+  // Shrunk back, it is drawn from its larger painting without painting again.
+  plain.localScale = {1, 1, 1};
+  EXPECT_EQ(draw().stats.spritesPainted, 0);
+  EXPECT_EQ(draw().stats.spritesPainted, 0);
+}
+
+TEST_F(RenderTest, AFadeReachesATintedSpriteOnLaterFrames) {
   open("Layers");
-  // The tinted sprite is drawn from a copy with its colour in it by now.
+  // Later frames draw only what changes: the fade of the tinted sprite.
   for (int i = 0; i < 3; ++i) draw();
   SpriteRenderer* tinted = engine.findActive("Tinted")->get<SpriteRenderer>();
   for (float a : {0.25f, 0.75f, 1.f}) {

@@ -205,6 +205,44 @@ Warp warpFor(int srcW, int srcH, float crop, Vec3 corner, float a, float b, floa
   return w;
 }
 
+// One bilinear sample at the pixel's centre, in integer arithmetic: the
+// weights in 1/256ths. Texels outside the picture's used part are clear.
+static std::uint32_t bilinearPixel(const Pixmap& src, const Warp& w, Tint tint, int x, int y) {
+  const float px = w.minX + x + 0.5f, py = w.minY + y + 0.5f;
+  const float u = w.ia * px + w.ic * py - 0.5f, t = w.ib * px + w.id * py - 0.5f;
+  if (!(u > -1 && t > -1 && u < w.partW && t < w.partH)) return 0;
+  const float fu0 = std::floor(u), ft0 = std::floor(t);
+  const int u0 = static_cast<int>(fu0), t0 = static_cast<int>(ft0);
+  const auto wu = static_cast<std::uint32_t>((u - fu0) * 256 + 0.5f);
+  const auto wt = static_cast<std::uint32_t>((t - ft0) * 256 + 0.5f);
+  auto texel = [&](int uu, int tt) -> std::uint32_t {
+    return static_cast<unsigned>(uu) < static_cast<unsigned>(w.partW) &&
+                   static_cast<unsigned>(tt) < static_cast<unsigned>(w.partH)
+               ? src.row(tt)[uu]
+               : 0u;
+  };
+  const std::uint32_t p00 = texel(u0, t0), p10 = texel(u0 + 1, t0), p01 = texel(u0, t0 + 1),
+                      p11 = texel(u0 + 1, t0 + 1);
+  if ((p00 | p10 | p01 | p11) == 0) return 0;
+  const std::uint32_t w00 = (256 - wu) * (256 - wt), w10 = wu * (256 - wt), w01 = (256 - wu) * wt,
+                      w11 = wu * wt;
+  auto mixed = [&](int shift) {
+    return (((p00 >> shift) & 0xFF) * w00 + ((p10 >> shift) & 0xFF) * w10 +
+            ((p01 >> shift) & 0xFF) * w01 + ((p11 >> shift) & 0xFF) * w11 + 32768) >>
+           16;
+  };
+  const std::uint32_t alpha = mixed(24);
+  if (alpha == 0) return 0;
+  std::uint32_t r = std::min(alpha, mixed(16)), g = std::min(alpha, mixed(8)),
+                b = std::min(alpha, mixed(0));
+  if (!tint.white()) {
+    r = (r * tint.r + 127) / 255;
+    g = (g * tint.g + 127) / 255;
+    b = (b * tint.b + 127) / 255;
+  }
+  return (alpha << 24) | (r << 16) | (g << 8) | b;
+}
+
 std::uint32_t samplePixel(const Pixmap& src, const Warp& w, Tint tint, int x, int y) {
   if (w.direct) {
     const int u = w.flipX ? w.w - 1 - x : x, t = w.flipY ? w.h - 1 - y : y;
@@ -214,6 +252,7 @@ std::uint32_t samplePixel(const Pixmap& src, const Warp& w, Tint tint, int x, in
     return (p & 0xFF000000u) | (scale(p, tint.r) & 0x00FF0000u) | (scale(p, tint.g) & 0x0000FF00u) |
            (scale(p, tint.b) & 0x000000FFu);
   }
+  if (w.samples == 1) return bilinearPixel(src, w, tint, x, y);
   const int n = w.samples;
   // The pixel's centre, to leave pixels well clear of the picture at once.
   {
@@ -343,6 +382,17 @@ void Compositor::warp(const Pixmap& image, const Warp& warp, Tint tint, std::uin
   ops_.push_back(op);
 }
 
+Compositor::Area Compositor::queuedBounds(std::size_t first) const {
+  Area a{w_, h_, 0, 0};
+  for (std::size_t i = first; i < ops_.size(); ++i) {
+    a.x0 = std::min(a.x0, ops_[i].x0);
+    a.y0 = std::min(a.y0, ops_[i].y0);
+    a.x1 = std::max(a.x1, ops_[i].x1);
+    a.y1 = std::max(a.y1, ops_[i].y1);
+  }
+  return a.empty() ? Area{} : a;
+}
+
 void Compositor::run(const Output* out) {
   if ((!ops_.empty() || out) && w_ > 0 && h_ > 0) {
     if (static_cast<long long>(w_) * h_ < minPooledPixels_) {
@@ -355,54 +405,115 @@ void Compositor::run(const Output* out) {
     }
   }
   ops_.clear();
+  damage_.clear();
+}
+
+// Narrows the pixels [lo, hi) (relative to the warp's rectangle) of its row
+// `y` to those whose sample can touch the picture's inked texels.
+static void warpRowSpan(const Pixmap& src, const Warp& w, int y, int& lo, int& hi) {
+  // Along the row the texel coordinates move by (ia, ib) a pixel; keep the
+  // pixels where both lie within a texel of the used part.
+  const float py = w.minY + y + 0.5f;
+  const float u0 = w.ia * (w.minX + 0.5f) + w.ic * py - 0.5f;
+  const float t0 = w.ib * (w.minX + 0.5f) + w.id * py - 0.5f;
+  float from = static_cast<float>(lo), to = static_cast<float>(hi);
+  auto slab = [&](float start, float step, float min, float max) {
+    if (std::abs(step) < 1e-9f) {
+      if (!(start > min && start < max)) to = from;  // never inside
+      return;
+    }
+    float a = (min - start) / step, b = (max - start) / step;
+    if (a > b) std::swap(a, b);
+    from = std::max(from, std::floor(a));
+    to = std::min(to, std::ceil(b) + 1);
+  };
+  if (w.samples == 1) {
+    float inkMin = -1, inkMax = static_cast<float>(w.partW);
+    if (std::abs(w.ib) < 1e-9f) {
+      // Upright: the row samples two texel rows, so only their ink counts.
+      const int r0 = static_cast<int>(std::floor(t0));
+      int x0 = w.partW, x1 = 0;
+      for (int r = r0; r <= r0 + 1; ++r)
+        if (r >= 0 && r < w.partH) {
+          x0 = std::min(x0, src.rows[static_cast<std::size_t>(r)].x0);
+          x1 = std::max(x1, src.rows[static_cast<std::size_t>(r)].x1);
+        }
+      if (x0 >= x1) {
+        hi = lo;
+        return;
+      }
+      inkMin = static_cast<float>(x0) - 1;
+      inkMax = static_cast<float>(std::min(x1, w.partW));
+    }
+    slab(u0, w.ia, inkMin, inkMax);
+    slab(t0, w.ib, -1, static_cast<float>(w.partH));
+  }
+  lo = std::max(lo, static_cast<int>(from));
+  hi = std::min(hi, static_cast<int>(to));
+  if (hi < lo) hi = lo;
+}
+
+void Compositor::drawOp(const Op& op, int x0, int x1, int y0, int y1) {
+  switch (op.kind) {
+    case Op::Kind::Fill:
+      for (int y = y0; y < y1; ++y) {
+        std::uint32_t* d = frame_.data() + static_cast<std::size_t>(y) * w_ + x0;
+        if ((op.color >> 24) == 0xFF)
+          std::fill_n(d, x1 - x0, op.color);
+        else
+          loops().blendSolid(d, op.color, x1 - x0);
+      }
+      break;
+    case Op::Kind::Blit: {
+      const Pixmap& img = *op.image;
+      for (int y = y0; y < y1; ++y) {
+        const int sy = y - op.y;
+        const Pixmap::Row& r = img.rows[static_cast<std::size_t>(sy)];
+        const int lo = std::max(r.x0, x0 - op.x), hi = std::min(r.x1, x1 - op.x);
+        if (lo >= hi) continue;
+        std::uint32_t* d = frame_.data() + static_cast<std::size_t>(y) * w_ + op.x;
+        const std::uint32_t* s = img.row(sy);
+        if (op.alpha == 255) {
+          const int o0 = std::clamp(r.o0, lo, hi), o1 = std::clamp(r.o1, lo, hi);
+          loops().blendRow(d + lo, s + lo, o0 - lo);
+          std::memcpy(d + o0, s + o0, sizeof(std::uint32_t) * static_cast<std::size_t>(o1 - o0));
+          loops().blendRow(d + o1, s + o1, hi - o1);
+        } else {
+          loops().blendRowAlpha(d + lo, s + lo, hi - lo, op.alpha);
+        }
+      }
+      break;
+    }
+    case Op::Kind::Warp:
+      for (int y = y0; y < y1; ++y) {
+        std::uint32_t* d = frame_.data() + static_cast<std::size_t>(y) * w_;
+        int lo = x0 - op.warp.x, hi = x1 - op.warp.x;
+        warpRowSpan(*op.image, op.warp, y - op.warp.y, lo, hi);
+        lo += op.warp.x;
+        hi += op.warp.x;
+        for (int x = lo; x < hi; ++x) {
+          std::uint32_t s = samplePixel(*op.image, op.warp, op.tint, x - op.warp.x, y - op.warp.y);
+          if (s == 0) continue;
+          if (op.alpha != 255) s = scale(s, op.alpha);
+          d[x] = over(d[x], s);
+        }
+      }
+      break;
+  }
 }
 
 void Compositor::drawBand(int y0, int y1, const Output* out) {
-  for (const Op& op : ops_) {
-    const int top = std::max(y0, op.y0), bottom = std::min(y1, op.y1);
+  const Area whole{0, 0, w_, h_};
+  const Area* areas = damage_.empty() ? &whole : damage_.data();
+  const std::size_t count = damage_.empty() ? 1 : damage_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Area& a = areas[i];
+    const int top = std::max(y0, a.y0), bottom = std::min(y1, a.y1);
     if (top >= bottom) continue;
-    switch (op.kind) {
-      case Op::Kind::Fill:
-        for (int y = top; y < bottom; ++y) {
-          std::uint32_t* d = frame_.data() + static_cast<std::size_t>(y) * w_ + op.x0;
-          if ((op.color >> 24) == 0xFF)
-            std::fill_n(d, op.x1 - op.x0, op.color);
-          else
-            loops().blendSolid(d, op.color, op.x1 - op.x0);
-        }
-        break;
-      case Op::Kind::Blit: {
-        const Pixmap& img = *op.image;
-        for (int y = top; y < bottom; ++y) {
-          const int sy = y - op.y;
-          const Pixmap::Row& r = img.rows[static_cast<std::size_t>(sy)];
-          const int lo = std::max(r.x0, op.x0 - op.x), hi = std::min(r.x1, op.x1 - op.x);
-          if (lo >= hi) continue;
-          std::uint32_t* d = frame_.data() + static_cast<std::size_t>(y) * w_ + op.x;
-          const std::uint32_t* s = img.row(sy);
-          if (op.alpha == 255) {
-            const int o0 = std::clamp(r.o0, lo, hi), o1 = std::clamp(r.o1, lo, hi);
-            loops().blendRow(d + lo, s + lo, o0 - lo);
-            std::memcpy(d + o0, s + o0, sizeof(std::uint32_t) * static_cast<std::size_t>(o1 - o0));
-            loops().blendRow(d + o1, s + o1, hi - o1);
-          } else {
-            loops().blendRowAlpha(d + lo, s + lo, hi - lo, op.alpha);
-          }
-        }
-        break;
-      }
-      case Op::Kind::Warp:
-        for (int y = top; y < bottom; ++y) {
-          std::uint32_t* d = frame_.data() + static_cast<std::size_t>(y) * w_;
-          for (int x = op.x0; x < op.x1; ++x) {
-            std::uint32_t s =
-                samplePixel(*op.image, op.warp, op.tint, x - op.warp.x, y - op.warp.y);
-            if (s == 0) continue;
-            if (op.alpha != 255) s = scale(s, op.alpha);
-            d[x] = over(d[x], s);
-          }
-        }
-        break;
+    for (const Op& op : ops_) {
+      const int t = std::max(top, op.y0), b = std::min(bottom, op.y1);
+      const int l = std::max(a.x0, op.x0), r = std::min(a.x1, op.x1);
+      if (t < b && l < r) drawOp(op, l, r, t, b);
     }
   }
   if (!out) return;

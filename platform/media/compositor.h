@@ -104,6 +104,18 @@ class Compositor {
     int pitch = 0;
     int y0 = 0, y1 = 0;
   };
+  // Rectangles of frame pixels, [x0, x1) x [y0, y1).
+  struct Area {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+  };
+  // How many operations are queued, and the pixels those from `first` on cover.
+  std::size_t queued() const { return ops_.size(); }
+  Area queuedBounds(std::size_t first) const;
+  // The next run() draws only inside these rectangles, which must not overlap,
+  // and leaves the rest of the frame as the runs before made it (begin() at
+  // the same size keeps the pixels). Empty: the whole frame, as after begin().
+  void setDamage(std::vector<Area> damage) { damage_ = std::move(damage); }
   // Draws what was queued, band by band on the pool, and empties the queue.
   // Each band is copied to `out` (if given) as soon as it is drawn, while its
   // pixels are still at hand.
@@ -129,6 +141,8 @@ class Compositor {
     Tint tint;
   };
   void drawBand(int y0, int y1, const Output* out);
+  // Draws `op` over the frame pixels [x0, x1) x [y0, y1), already inside it.
+  void drawOp(const Op& op, int x0, int x1, int y0, int y1);
   // Cuts an op down to the clip; false when nothing is left of it.
   bool clip(Op& op) const;
 
@@ -136,6 +150,7 @@ class Compositor {
   int clip_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1
   std::vector<std::uint32_t> frame_;
   std::vector<Op> ops_;
+  std::vector<Area> damage_;
   int bandRows_;
   long long minPooledPixels_ = kSerialPixels;
   WorkerPool pool_;

@@ -18,6 +18,7 @@ bool renderToSurface(Engine& engine, SDL_Surface* surface, std::string& error, R
   }
   {
     SceneRenderer scene(r);
+    scene.setStills(true);
     scene.draw(engine);
     SDL_RenderPresent(r);
     if (stats) *stats = scene.stats();
@@ -29,7 +30,7 @@ bool renderToSurface(Engine& engine, SDL_Surface* surface, std::string& error, R
 namespace {
 
 // The headless screen: kept between screenshots so the painted sprites,
-// labels and ready copies are made once, not for every frame written.
+// labels and their halved levels are made once, not for every frame written.
 struct Headless {
   SurfacePtr surface;
   SDL_Renderer* renderer = nullptr;
@@ -64,6 +65,7 @@ bool writeScreenshot(Engine& engine, const std::string& path, std::string& error
       return false;
     }
     fresh->scene = std::make_unique<SceneRenderer>(fresh->renderer);
+    fresh->scene->setStills(true);
     ctx = std::move(fresh);
   }
   ctx->scene->draw(engine);

@@ -1,55 +1,42 @@
 // Draws the scene tree and the ad placeholders with the compositor into one
-// frame handed to SDL's renderer, and draws headless frames for screenshots.
+// frame handed to SDL's renderer. A frame is composited only where something
+// on it changed since the frame before: each drawn thing is known by what it
+// shows and where, and only the rectangles of the things that changed (where
+// they were and where they are) are drawn again and uploaded.
 #include "platform/media/renderer.h"
 
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
-#include "art/fonts.h"
 #include "art/sprite_art.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/media/compositor.h"
 #include "platform/media/draw_list.h"
 #include "platform/media/sparkles.h"
+#include "platform/media/sprite_store.h"
 
 namespace bride {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// A sprite is painted again only when the screen's pixel scale moves this far
-// from the one it was painted at (a window resized a lot, not a little).
-constexpr float kRepaintRatio = 1.3f;
-// Painting is done on the CPU; beyond this a sprite is painted coarser and
-// scaled, and no ready copy is made.
-constexpr int kMaxTextureSide = 4096;
-// Labels and ready copies not drawn for this many frames give their pixels back.
-constexpr std::uint64_t kLabelKeepFrames = 120;
-// Ready copies of sprites (see readyCopy) take at most this many pixels, four
-// bytes each.
-constexpr std::int64_t kMaxVariantPixels = 24 << 20;
+// Damage rectangles closer than this many pixels are drawn as one, and past
+// this many they become their bounding box: each costs a pass over the queue.
+constexpr int kMergeGap = 24;
+constexpr std::size_t kMaxDamageAreas = 12;
 
 struct TextureFree {
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureFree>;
-struct FontClose {
-  void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-};
-using FontPtr = std::unique_ptr<TTF_Font, FontClose>;
+using Area = Compositor::Area;
 
 Uint8 channel(float v) {
   return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
@@ -58,61 +45,87 @@ SDL_Color toSdl(Color c) {
   return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
+// FNV-1a over what a drawn thing shows: equal on two frames, it looks the same.
+struct Hash {
+  std::uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void put(const T& v) {
+    bytes(&v, sizeof v);
+  }
+  void text(std::string_view s) {
+    put(s.size());
+    bytes(s.data(), s.size());
+  }
+  void color(Color c) {
+    put(c.r);
+    put(c.g);
+    put(c.b);
+    put(c.a);
+  }
+};
+
+bool overlap(const Area& a, const Area& b, int gap) {
+  return a.x0 < b.x1 + gap && b.x0 < a.x1 + gap && a.y0 < b.y1 + gap && b.y0 < a.y1 + gap;
+}
+Area unite(const Area& a, const Area& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Joins rectangles that touch or nearly do until none overlap, so no pixel is
+// drawn twice; too many left become one.
+std::vector<Area> merged(std::vector<Area> in) {
+  std::erase_if(in, [](const Area& a) { return a.empty(); });
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < in.size() && !joined; ++i)
+      for (std::size_t j = i + 1; j < in.size(); ++j)
+        if (overlap(in[i], in[j], kMergeGap)) {
+          in[i] = unite(in[i], in[j]);
+          in.erase(in.begin() + static_cast<std::ptrdiff_t>(j));
+          joined = true;
+          break;
+        }
+  }
+  if (in.size() > kMaxDamageAreas) {
+    Area all = in[0];
+    for (const Area& a : in) all = unite(all, a);
+    in = {all};
+  }
+  return in;
+}
+
 }  // namespace
 
 struct SceneRenderer::Impl {
   SDL_Renderer* r;
-  bool ttf = false;
   Compositor comp;
-  // The frame as it goes to the renderer: one upload a frame.
+  SpriteStore store;
+  // The frame as it goes to the renderer; only its changed rows are uploaded.
   TexturePtr frameTex;
   int frameW = 0, frameH = 0;
-
-  // A ready copy of a picture, resampled to how it is shown.
-  struct Variant {
-    Pixmap img;
-    std::uint64_t used = 0;
-    int requests = 0;
-    bool made = false;
-  };
-  // A ready copy is known by how it is shown: the four numbers of its pixel
-  // matrix and its crop, in 1/4096ths, and its tint.
-  using VariantKey = std::array<int, 6>;
-  // A painted picture and the copies made of it at the sizes and turns it is
-  // shown at.
-  struct Picture {
-    Pixmap img;
-    std::map<VariantKey, Variant> variants;
-  };
-  struct Sprite {
-    nlohmann::json desc;
-    float ppu = 0;
-    Picture pic;
-    float width = 1, height = 1, pivotX = 0.5f, pivotY = 0.5f;
-  };
-  std::unordered_map<std::string, Sprite> sprites;
-  std::int64_t variantPixels = 0;
-
-  struct Label {
-    Picture pic;
-    int w = 0, h = 0;
-    std::uint64_t used = 0;
-  };
-  std::unordered_map<std::string, Label> labels;
-  std::map<int, FontPtr> fonts;  // pixel size * 2 + bold
-  bool fontWarned = false;
-  std::uint64_t frame = 0;
-
   Picture sparkle;
 
-  // Copies to make before this frame is drawn.
-  struct Bake {
-    const Pixmap* src;
-    Warp warp;
-    Tint tint;
-    Pixmap* out;
+  // The overlay's own small frame, so the scene's frame never holds it.
+  Compositor overlayComp;
+  TexturePtr overlayTex;
+  int overlayW = 0, overlayH = 0;
+
+  // What each drawn thing of the last frame showed, and where.
+  struct Drawn {
+    const void* id;
+    std::uint64_t pose;  // what it shows and where, its painting aside
+    std::uint64_t look;  // and with its painting
+    Area bounds;
   };
-  std::vector<Bake> bakes;
+  std::vector<Drawn> last, now;
+  std::unordered_map<const void*, std::uint64_t> lastPose;
+  bool redrawAll = true;
+  bool stills = false;
+  std::uint64_t frame = 0;
 
   // The frame being drawn. Drawing is in the frame's own pixels: `area` is
   // where the frame goes on the renderer's target.
@@ -123,175 +136,26 @@ struct SceneRenderer::Impl {
   DrawList list;   // kept between frames for its storage
 
   explicit Impl(SDL_Renderer* renderer) : r(renderer) {
-    ttf = TTF_Init() == 0;  // counted: every renderer holds one reference
-    if (SurfacePtr s = makeSparkle(48)) sparkle.img = Pixmap::fromSurface(s.get());
+    if (SurfacePtr s = makeSparkle(48)) sparkle = Picture::whole(Pixmap::fromSurface(s.get()));
   }
-  ~Impl() {
-    sprites.clear();
-    labels.clear();
-    fonts.clear();
-    if (ttf) TTF_Quit();
-  }
-
-  // ---- resources ----
-
-  static std::int64_t copiedPixels(const Picture& p) {
-    std::int64_t n = 0;
-    for (const auto& [key, v] : p.variants) n += copiedPixels(v);
-    return n;
-  }
-  static std::int64_t copiedPixels(const Variant& v) {
-    return v.made ? std::int64_t{v.img.w} * v.img.h : 0;
-  }
-
-  Sprite* sprite(Engine& engine, const std::string& path) {
-    const nlohmann::json* desc = engine.content().spriteDescriptor(path);
-    if (!desc) return nullptr;
-    auto it = sprites.find(path);
-    if (it != sprites.end()) {
-      Sprite& s = it->second;
-      if (s.desc == *desc && ppu <= s.ppu * kRepaintRatio && ppu >= s.ppu / kRepaintRatio)
-        return s.pic.img.empty() ? nullptr : &s;
-      variantPixels -= copiedPixels(s.pic);
-    }
-    Sprite s;
-    s.desc = *desc;
-    s.ppu = ppu;
-    std::string warning;
-    PaintedSprite painted = paintSprite(*desc, ppu, &warning);
-    float side = std::max(painted.width, painted.height) * ppu;
-    if (side > kMaxTextureSide)
-      painted = paintSprite(*desc, ppu * kMaxTextureSide / side, &warning);
-    // A missing font, say, shows as a sprite without its label: the log says why.
-    if (!warning.empty()) engine.reportError("sprite " + path, "", warning);
-    s.width = painted.width;
-    s.height = painted.height;
-    s.pivotX = painted.pivotX;
-    s.pivotY = painted.pivotY;
-    if (painted.surface) s.pic.img = Pixmap::fromSurface(painted.surface.get());
-    Sprite& slot = sprites[path] = std::move(s);
-    return slot.pic.img.empty() ? nullptr : &slot;
-  }
-
-  TTF_Font* font(int px, bool bold) {
-    if (!ttf) return nullptr;
-    px = std::clamp(px, 4, 1024);
-    auto& f = fonts[px * 2 + (bold ? 1 : 0)];
-    if (!f) {
-      std::string error;
-      const std::string path = art::fontFile(bold ? art::Face::Bold : art::Face::Regular, error);
-      if (!path.empty()) f.reset(TTF_OpenFont(path.c_str(), px));
-      if (f) {
-        TTF_SetFontWrappedAlign(f.get(), TTF_WRAPPED_ALIGN_CENTER);
-      } else if (!fontWarned) {
-        // Said once: every label on every frame would say it again.
-        fontWarned = true;
-        std::cerr << "bride: labels cannot be drawn: "
-                  << (path.empty() ? error : path + ": " + TTF_GetError()) << "\n";
-      }
-    }
-    return f.get();
-  }
-
-  // A label's glyphs, drawn at `px` pixels of glyph height in colour `c` (its
-  // alpha is applied when drawing, so a fading label keeps its glyphs).
-  Label* label(const std::string& text, int px, SDL_Color c, bool bold) {
-    std::string key = text;
-    key += '\x1f';
-    key += std::to_string(px);
-    key += bold ? 'b' : 'r';
-    key += static_cast<char>(c.r);
-    key += static_cast<char>(c.g);
-    key += static_cast<char>(c.b);
-    auto it = labels.find(key);
-    if (it != labels.end()) {
-      it->second.used = frame;
-      return it->second.pic.img.empty() ? nullptr : &it->second;
-    }
-    Label l;
-    l.used = frame;
-    if (TTF_Font* f = font(px, bold)) {
-      SDL_Color ink{c.r, c.g, c.b, 255};
-      SurfacePtr s(text.find('\n') == std::string::npos
-                       ? TTF_RenderUTF8_Blended(f, text.c_str(), ink)
-                       : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, 0));
-      if (s) {
-        l.pic.img = Pixmap::fromSurface(s.get());
-        l.w = l.pic.img.w;
-        l.h = l.pic.img.h;
-      }
-    }
-    Label& slot = labels[key] = std::move(l);
-    return slot.pic.img.empty() ? nullptr : &slot;
-  }
-
-  void forgetOld() {
-    if (frame % kLabelKeepFrames != 0) return;
-    std::erase_if(labels, [this](const auto& kv) {
-      if (frame - kv.second.used <= kLabelKeepFrames) return false;
-      variantPixels -= copiedPixels(kv.second.pic);
-      return true;
-    });
-    auto old = [this](Picture& p) {
-      std::erase_if(p.variants, [this](const auto& kv) {
-        if (frame - kv.second.used <= kLabelKeepFrames) return false;
-        variantPixels -= copiedPixels(kv.second);
-        return true;
-      });
-    };
-    for (auto& [path, s] : sprites) old(s.pic);
-    for (auto& [key, l] : labels) old(l.pic);
-  }
-
-  // ---- drawing ----
 
   bool visible(const SDL_FRect& b) const {
     return b.x < area.w && b.y < area.h && b.x + b.w > 0 && b.y + b.h > 0;
   }
 
-  // A picture shown the same way on two frames running (or twice in one) is
-  // resampled once into a copy that is then only blended: upright, at its size
-  // on the screen, cropped, its colour applied. Its alpha is left to the blend,
-  // so a fade needs no new copy. Returns null until the copy is asked for.
-  const Pixmap* readyCopy(Picture& p, const VariantKey& key, const Warp& w, Tint tint) {
-    Variant& v = p.variants[key];
-    v.used = frame;
-    if (v.made) return &v.img;
-    if (++v.requests < 2) return nullptr;
-    const std::int64_t pixels = std::int64_t{w.w} * w.h;
-    if (w.w > kMaxTextureSide || w.h > kMaxTextureSide ||
-        variantPixels + pixels > kMaxVariantPixels)
-      return nullptr;
-    // Made on the pool before the frame's bands are drawn.
-    v.img.reset(w.w, w.h);
-    v.made = true;
-    variantPixels += pixels;
-    bakes.push_back({&p.img, w, tint, &v.img});
-    return &v.img;
-  }
+  Affine2 worldToTarget(const GameObject& o) const { return screen * o.worldMatrix(); }
 
-  void makeCopies() {
-    constexpr int kRows = 32;
-    std::vector<std::pair<std::size_t, int>> chunks;  // bake, first row
-    for (std::size_t i = 0; i < bakes.size(); ++i)
-      for (int y = 0; y < bakes[i].out->h; y += kRows) chunks.emplace_back(i, y);
-    comp.parallel(static_cast<int>(chunks.size()), [&](int i) {
-      const auto [b, y] = chunks[static_cast<std::size_t>(i)];
-      const Bake& bake = bakes[b];
-      resampleRows(*bake.src, bake.warp, bake.tint, *bake.out, y, y + kRows);
-    });
-    bakes.clear();
-  }
-
-  // Draws the part [0, crop] of `src` (as a fraction of its width) over the
-  // rectangle x0..x1, y0..y1 (y up) of the space `m` maps to frame pixels.
-  // Returns false when nothing of it falls on the screen.
-  bool quad(Picture& src, Affine2 m, float x0, float y0, float x1, float y1, float crop,
+  // Draws the painting `pic`, which covers the local rectangle x0..x0 + w,
+  // y0..y0 + h (y up) of the space `m` maps to frame pixels, its left part
+  // `fill` (a share of its width) only. Shown smaller than painted, it is
+  // drawn from the level nearest its size; every stretch, turn and mirror is
+  // filtered as it is blended. False when nothing of it falls on the screen.
+  bool quad(Picture& pic, Affine2 m, float x0, float y0, float w, float h, float fill,
             SDL_Color mod, bool mirror) {
+    if (pic.empty() || !(w > 0) || !(h > 0)) return false;
     if (mirror) m = m * Affine2{-1, 0, 0, 1, 0, 0};
-    // Corners in frame pixels: top left, top right, bottom right, bottom left.
-    const Vec3 p[4] = {m.apply({x0, y1, 0}), m.apply({x1, y1, 0}), m.apply({x1, y0, 0}),
-                       m.apply({x0, y0, 0})};
+    const Vec3 p[4] = {m.apply({x0, y0 + h, 0}), m.apply({x0 + w, y0 + h, 0}),
+                       m.apply({x0 + w, y0, 0}), m.apply({x0, y0, 0})};
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
     for (const Vec3& q : p) {
       minX = std::min(minX, q.x);
@@ -302,68 +166,40 @@ struct SceneRenderer::Impl {
     if (maxX - minX < 0.01f || maxY - minY < 0.01f ||
         !visible({minX, minY, maxX - minX, maxY - minY}))
       return false;
-    const Pixmap& img = src.img;
-    // The key is made first and the placement from the key, so a copy and
-    // the picture drawn directly while the copy is not made yet agree exactly.
-    auto q = [](float v) {
-      return static_cast<int>(std::lround(std::clamp(v, -1e5f, 1e5f) * 4096));
-    };
-    const int cropQ = std::max(1, q(crop));
-    const float c = cropQ / 4096.f;
-    const float pw = c * img.w, ph = static_cast<float>(img.h);
-    const Vec3 e1 = p[1] - p[0], e2 = p[3] - p[0];  // along the picture's width and height
-    const int rgb = (mod.r << 16) | (mod.g << 8) | mod.b;
-    const VariantKey key{q(e1.x / pw), q(e1.y / pw), q(e2.x / ph), q(e2.y / ph), cropQ, rgb};
-    const Warp w = warpFor(img.w, img.h, c, p[0], key[0] / 4096.f, key[1] / 4096.f, key[2] / 4096.f,
-                           key[3] / 4096.f);
-    if (!w.valid()) return false;
+    // Frame pixels one texel of the painting steps, across (a) and down (c).
+    const float tw = w / static_cast<float>(pic.fullW), th = h / static_cast<float>(pic.fullH);
+    const float ax = m.a * tw, ay = m.b * tw, cx = -m.c * th, cy = -m.d * th;
+    const Pixmap& ink = pic.img;
+    const float cols = std::min(fill, 1.f) * static_cast<float>(pic.fullW) - pic.ox;
+    if (cols <= 0 || ink.empty()) return false;
+    const float crop = std::min(1.f, cols / static_cast<float>(ink.w));
+    const Vec3 corner{p[0].x + ax * pic.ox + cx * pic.oy, p[0].y + ay * pic.ox + cy * pic.oy, 0};
+    float shown = std::min(std::hypot(ax, ay), std::hypot(cx, cy));
+    int level = 0;
+    while (shown < 0.6f && level < 16) {
+      shown *= 2;
+      ++level;
+    }
+    const Pixmap& img = pic.level(level);
+    const float kx = static_cast<float>(ink.w) / img.w, ky = static_cast<float>(ink.h) / img.h;
+    Warp wp = warpFor(img.w, img.h, crop, corner, ax * kx, ay * kx, cx * ky, cy * ky);
+    if (!wp.valid()) return false;
+    wp.samples = 1;  // the level is at most 1.7 times the size shown
     const Tint tint{mod.r, mod.g, mod.b};
-    if (w.direct && !w.flipX && !w.flipY && tint.white())
-      comp.blit(img, w.x, w.y, w.partW, mod.a);  // as painted
-    else if (const Pixmap* copy = readyCopy(src, key, w, tint))
-      comp.blit(*copy, w.x, w.y, copy->w, mod.a);
+    if (wp.direct && !wp.flipX && !wp.flipY && tint.white())
+      comp.blit(img, wp.x, wp.y, wp.partW, mod.a);  // as painted
     else
-      comp.warp(img, w, tint, mod.a);
+      comp.warp(img, wp, tint, mod.a);
     return true;
-  }
-
-  Affine2 worldToTarget(const GameObject& o) const { return screen * o.worldMatrix(); }
-
-  // Draws what is queued and hands the frame's rows [y0, y1) to the renderer,
-  // over the same rows of `area`.
-  void finish(int y0, int y1) {
-    makeCopies();
-    if (!frameTex || frameW != comp.width() || frameH != comp.height()) {
-      frameTex.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       comp.width(), comp.height()));
-      frameW = comp.width();
-      frameH = comp.height();
-      if (frameTex) SDL_SetTextureBlendMode(frameTex.get(), SDL_BLENDMODE_NONE);
-    }
-    y0 = std::clamp(y0, 0, frameH);
-    y1 = std::clamp(y1, y0, frameH);
-    const SDL_Rect rows{0, y0, frameW, y1 - y0};
-    Compositor::Output out{nullptr, 0, y0, y1};
-    if (!frameTex || y0 == y1 ||
-        SDL_LockTexture(frameTex.get(), &rows, &out.pixels, &out.pitch) != 0) {
-      comp.run();
-      return;
-    }
-    comp.run(&out);
-    SDL_UnlockTexture(frameTex.get());
-    const SDL_Rect dst{area.x, area.y + y0, frameW, y1 - y0};
-    SDL_RenderCopy(r, frameTex.get(), &rows, &dst);
   }
 
   bool drawSprite(Engine& engine, const GameObject& o, const std::string& path, Color color,
                   bool mirror, float fill) {
     if (path.empty() || color.a <= 0 || fill <= 0) return false;
-    Sprite* s = sprite(engine, path);
+    SpriteStore::Sprite* s = store.sprite(engine, path);
     if (!s) return false;
-    fill = std::min(fill, 1.f);
-    float x0 = -s->pivotX * s->width, y0 = -s->pivotY * s->height;
-    float x1 = x0 + s->width * fill, y1 = y0 + s->height;
-    return quad(s->pic, worldToTarget(o), x0, y0, x1, y1, fill, toSdl(color), mirror);
+    const float x0 = -s->pivotX * s->width, y0 = -s->pivotY * s->height;
+    return quad(s->pic, worldToTarget(o), x0, y0, s->width, s->height, fill, toSdl(color), mirror);
   }
 
   bool drawText(const GameObject& o, const Text& t) {
@@ -371,12 +207,12 @@ struct SceneRenderer::Impl {
     int px = static_cast<int>(std::lround(t.size * ppu));
     if (px < 2) return false;
     SDL_Color c = toSdl(t.color);
-    Label* l = label(t.text, px, c, false);
+    SpriteStore::Label* l = store.label(t.text, px, c, false);
     if (!l) return false;
     // A pixel of the label is a pixel of the screen, so the copy is exact.
     float hw = l->w / ppu / 2, hh = l->h / ppu / 2;
     // The ink is in the glyphs already; only the alpha is applied.
-    return quad(l->pic, worldToTarget(o), -hw, -hh, hw, hh, 1, {255, 255, 255, c.a}, false);
+    return quad(l->pic, worldToTarget(o), -hw, -hh, 2 * hw, 2 * hh, 1, {255, 255, 255, c.a}, false);
   }
 
   // An input field draws as a label: its text, else its placeholder faded,
@@ -406,7 +242,7 @@ struct SceneRenderer::Impl {
       std::string path;
       if (auto* sr = from->get<SpriteRenderer>()) path = sr->sprite;
       if (auto* im = from->get<Image>(); im && path.empty()) path = im->sprite;
-      if (const Sprite* s = path.empty() ? nullptr : sprite(engine, path)) {
+      if (const SpriteStore::Sprite* s = path.empty() ? nullptr : store.sprite(engine, path)) {
         shape = from;
         x0 = -s->pivotX * s->width;
         y0 = -s->pivotY * s->height;
@@ -475,7 +311,8 @@ struct SceneRenderer::Impl {
   // Centred (or left-aligned at x) text in frame pixels.
   void text(const std::string& s, float px, SDL_Color c, float x, float y, bool bold,
             bool centred = true) {
-    const Label* l = label(s, std::max(4, static_cast<int>(std::lround(px))), c, bold);
+    const SpriteStore::Label* l =
+        store.label(s, std::max(4, static_cast<int>(std::lround(px))), c, bold);
     if (!l) return;
     const float left = centred ? std::round(x - l->w / 2.f) : std::round(x),
                 top = std::round(y - l->h / 2.f);
@@ -527,26 +364,158 @@ struct SceneRenderer::Impl {
       closeControl(p.closeRect);
     }
   }
+
+  // ---- what changed ----
+
+  // Hashes what an item shows, asks the store for the sprite it shows at the
+  // size it is shown, and returns its pose.
+  std::uint64_t pose(Engine& engine, const DrawItem& it) {
+    Hash h;
+    const Affine2 m = worldToTarget(*it.obj);
+    h.put(m);
+    if (it.clip >= 0) h.put(list.clips[static_cast<std::size_t>(it.clip)]);
+    const std::string* sprite = nullptr;
+    if (auto* s = dynamic_cast<const SpriteRenderer*>(it.c)) {
+      sprite = &s->sprite;
+      h.color(s->color);
+      h.put(s->flipX);
+    } else if (auto* i = dynamic_cast<const Image*>(it.c)) {
+      sprite = &i->sprite;
+      h.color(i->color);
+      h.put(i->fill);
+    } else if (auto* t = dynamic_cast<const Text*>(it.c)) {
+      h.text(t->text);
+      h.put(t->size);
+      h.color(t->color);
+    } else if (auto* f = dynamic_cast<const InputField*>(it.c)) {
+      h.text(f->text);
+      h.text(f->placeholder);
+      h.put(f->size);
+      h.color(f->color);
+      h.put(f->focused());
+    } else if (auto* p = dynamic_cast<const ParticleEffect*>(it.c)) {
+      // Sparkles move on every frame they play.
+      h.put(engine.time());
+      if (GameObject* from = p->shapeFrom.get()) {
+        h.put(worldToTarget(*from));
+        // The sprite they are scattered over, painted with the rest.
+        const std::string* shape = nullptr;
+        if (auto* sr = from->get<SpriteRenderer>()) shape = &sr->sprite;
+        if (auto* im = from->get<Image>(); im && (!shape || shape->empty())) shape = &im->sprite;
+        if (shape && !shape->empty()) store.ask(engine, *shape, 1, false);
+      }
+    }
+    if (sprite) {
+      h.text(*sprite);
+      // Its largest stretch on the screen, against the catalogue size.
+      const float stretch = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) / ppu;
+      auto was = lastPose.find(it.c);
+      store.ask(engine, *sprite, stretch, stills || was == lastPose.end() || was->second == h.h);
+    }
+    return h.h;
+  }
+
+  std::uint64_t look(Engine& engine, const DrawItem& it, std::uint64_t pose) {
+    Hash h;
+    h.put(pose);
+    const std::string* sprite = nullptr;
+    if (auto* s = dynamic_cast<const SpriteRenderer*>(it.c)) sprite = &s->sprite;
+    if (auto* i = dynamic_cast<const Image*>(it.c)) sprite = &i->sprite;
+    if (sprite)
+      if (const SpriteStore::Sprite* s = store.sprite(engine, *sprite)) h.put(s->generation);
+    return h.h;
+  }
+
+  std::uint64_t adsLook(Engine& engine, double videoSeconds) const {
+    const SimulatedAds& a = engine.ads();
+    Hash h;
+    h.put(a.bannerShown());
+    h.put(a.mrecShown());
+    h.put(a.interstitialShown());
+    h.put(a.videoShowing());
+    if (a.videoShowing() && videoSeconds >= 0) h.put(static_cast<int>(std::ceil(videoSeconds)));
+    return h.h;
+  }
+
+  // The rectangles to draw again: everything when the list of drawn things
+  // changed, else where each changed thing was and where it is now.
+  std::vector<Area> damage() {
+    bool all = redrawAll || last.size() != now.size();
+    for (std::size_t i = 0; !all && i < now.size(); ++i) all = last[i].id != now[i].id;
+    if (all) return {Area{0, 0, area.w, area.h}};
+    std::vector<Area> out;
+    for (std::size_t i = 0; i < now.size(); ++i)
+      if (last[i].look != now[i].look || last[i].pose != now[i].pose) {
+        out.push_back(last[i].bounds);
+        out.push_back(now[i].bounds);
+      }
+    return merged(std::move(out));
+  }
+
+  // Draws the queued frame inside `areas` and uploads the rows they cover.
+  void compose(const std::vector<Area>& areas) {
+    if (!frameTex || frameW != comp.width() || frameH != comp.height()) {
+      frameTex.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       comp.width(), comp.height()));
+      frameW = comp.width();
+      frameH = comp.height();
+      if (frameTex) SDL_SetTextureBlendMode(frameTex.get(), SDL_BLENDMODE_NONE);
+    }
+    int y0 = frameH, y1 = 0;
+    for (const Area& a : areas) {
+      y0 = std::min(y0, a.y0);
+      y1 = std::max(y1, a.y1);
+    }
+    y0 = std::clamp(y0, 0, frameH);
+    y1 = std::clamp(y1, y0, frameH);
+    comp.setDamage(areas);
+    const SDL_Rect rows{0, y0, frameW, y1 - y0};
+    Compositor::Output out{nullptr, 0, y0, y1};
+    if (!frameTex || y0 == y1 ||
+        SDL_LockTexture(frameTex.get(), &rows, &out.pixels, &out.pitch) != 0) {
+      comp.run();
+      redrawAll = true;  // the texture missed these rows
+      return;
+    }
+    comp.run(&out);
+    SDL_UnlockTexture(frameTex.get());
+  }
+
+  void present() {
+    if (frameTex) SDL_RenderCopy(r, frameTex.get(), nullptr, &area);
+  }
 };
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {}
 SceneRenderer::~SceneRenderer() = default;
 
-void SceneRenderer::draw(Engine& engine, const SDL_Rect* area) {
+void SceneRenderer::invalidate() {
+  impl_->redrawAll = true;
+}
+
+void SceneRenderer::setStills(bool stills) {
+  impl_->stills = stills;
+}
+
+bool SceneRenderer::update(Engine& engine, const SDL_Rect* area) {
   Impl& m = *impl_;
   ++m.frame;
   stats_ = {};
-  SDL_Renderer* r = m.r;
+  SDL_Rect target{0, 0, 0, 0};
   if (area) {
-    m.area = *area;
+    target = *area;
+  } else if (SDL_Texture* t = SDL_GetRenderTarget(m.r)) {
+    SDL_QueryTexture(t, nullptr, nullptr, &target.w, &target.h);
   } else {
-    m.area = {0, 0, 0, 0};
-    if (SDL_Texture* target = SDL_GetRenderTarget(r))
-      SDL_QueryTexture(target, nullptr, nullptr, &m.area.w, &m.area.h);
-    else
-      SDL_GetRendererOutputSize(r, &m.area.w, &m.area.h);
+    SDL_GetRendererOutputSize(m.r, &target.w, &target.h);
   }
-  if (m.area.w <= 0 || m.area.h <= 0) return;
+  if (target.w <= 0 || target.h <= 0) {
+    m.area = target;
+    return false;
+  }
+  if (target.w != m.area.w || target.h != m.area.h) m.redrawAll = true;
+  const bool moved = target.x != m.area.x || target.y != m.area.y;
+  m.area = target;
   m.devW = std::max(1, engine.device().width);
   m.devH = std::max(1, engine.device().height);
   const float hh = engine.camera().halfHeight;
@@ -555,27 +524,35 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect* area) {
   const float k = m.devH / (2 * hh);  // device pixels per world unit
   m.ppu = k * std::max(sx, sy);
   m.screen = {k * sx, 0, 0, -k * sy, m.area.w / 2.f, m.area.h / 2.f};
+  m.store.beginFrame(m.frame, m.ppu);
+
+  collectDrawList(engine, m.screen, m.list);
+  // What each thing shows, and the sprites it needs painted, first: the
+  // paintings are made together on the pool before anything is queued.
+  std::vector<std::uint64_t> poses(m.list.items.size());
+  for (std::size_t i = 0; i < m.list.items.size(); ++i) poses[i] = m.pose(engine, m.list.items[i]);
+  stats_.spritesPainted = m.store.paintAsked(engine, m.comp);
+
   m.comp.begin(m.area.w, m.area.h, kSceneBackground);
-
-  DrawList& list = m.list;
-  collectDrawList(engine, m.screen, list);
-
+  m.now.clear();
   int clipped = -1;
-  for (const DrawItem& it : list.items) {
+  for (std::size_t i = 0; i < m.list.items.size(); ++i) {
+    const DrawItem& it = m.list.items[i];
     if (it.clip != clipped) {
       clipped = it.clip;
       if (clipped < 0) {
         m.comp.clearClip();
       } else {
-        const SDL_Rect& c = list.clips[static_cast<std::size_t>(clipped)];
+        const SDL_Rect& c = m.list.clips[static_cast<std::size_t>(clipped)];
         m.comp.setClip(c.x, c.y, c.x + c.w, c.y + c.h);
       }
     }
+    const std::size_t first = m.comp.queued();
     bool drawn = false;
     if (auto* s = dynamic_cast<const SpriteRenderer*>(it.c))
       drawn = m.drawSprite(engine, *it.obj, s->sprite, s->color, s->flipX, 1);
-    else if (auto* i = dynamic_cast<const Image*>(it.c))
-      drawn = m.drawSprite(engine, *it.obj, i->sprite, i->color, false, i->fill);
+    else if (auto* im = dynamic_cast<const Image*>(it.c))
+      drawn = m.drawSprite(engine, *it.obj, im->sprite, im->color, false, im->fill);
     else if (auto* t = dynamic_cast<const Text*>(it.c))
       drawn = m.drawText(*it.obj, *t);
     else if (auto* f = dynamic_cast<const InputField*>(it.c))
@@ -583,12 +560,32 @@ void SceneRenderer::draw(Engine& engine, const SDL_Rect* area) {
     else if (auto* p = dynamic_cast<const ParticleEffect*>(it.c))
       drawn = m.drawParticles(engine, *it.obj, *p);
     if (drawn) ++stats_.objectsDrawn;
+    m.now.push_back({it.c, poses[i], m.look(engine, it, poses[i]), m.comp.queuedBounds(first)});
   }
   m.comp.clearClip();
-
+  const std::size_t first = m.comp.queued();
   m.ads(engine, videoSeconds_);
-  m.finish(0, m.area.h);
-  m.forgetOld();
+  const std::uint64_t ads = m.adsLook(engine, videoSeconds_);
+  m.now.push_back({&m.sparkle, ads, ads, m.comp.queuedBounds(first)});
+
+  const std::vector<Area> areas = m.damage();
+  m.redrawAll = false;
+  if (!areas.empty()) m.compose(areas);
+  stats_.composited = !areas.empty();
+  m.last.swap(m.now);
+  m.lastPose.clear();
+  for (const Impl::Drawn& d : m.last) m.lastPose[d.id] = d.pose;
+  m.store.forgetOld();
+  return !areas.empty() || moved;
+}
+
+void SceneRenderer::present() {
+  impl_->present();
+}
+
+void SceneRenderer::draw(Engine& engine, const SDL_Rect* area) {
+  update(engine, area);
+  present();
 }
 
 void SceneRenderer::drawOverlay(const std::string& text) {
@@ -603,19 +600,38 @@ void SceneRenderer::drawOverlay(const std::string& text) {
   }
   const float px = std::max(12.f, m.area.h / 60.f);
   const float lineH = px * 1.3f, pad = px * 0.5f;
+  std::vector<const SpriteStore::Label*> labels;
   float width = 0;
-  for (const auto& l : lines)
-    if (const Impl::Label* lab =
-            m.label(l, static_cast<int>(std::lround(px)), {255, 255, 255, 255}, true))
-      width = std::max(width, static_cast<float>(lab->w));
-  const float boxH = lineH * lines.size() + pad;
-  m.fill({pad, pad, width + 2 * pad, boxH}, {0, 0, 0, 170});
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    m.text(lines[i], px, {255, 255, 255, 255}, 2 * pad, pad + pad / 2 + lineH * (i + 0.5f), true,
-           false);
-  // Only the rows under the box go to the renderer again; a glyph may reach a
-  // little past the box.
-  m.finish(0, static_cast<int>(std::ceil(pad + boxH + lineH)));
+  for (const auto& l : lines) {
+    labels.push_back(
+        m.store.label(l, static_cast<int>(std::lround(px)), {255, 255, 255, 255}, true));
+    if (labels.back()) width = std::max(width, static_cast<float>(labels.back()->w));
+  }
+  const int boxW = std::min(m.area.w, static_cast<int>(std::ceil(width + 2 * pad)));
+  const int boxH = std::min(m.area.h, static_cast<int>(std::ceil(lineH * lines.size() + pad)));
+  if (boxW <= 0 || boxH <= 0) return;
+  Compositor& c = m.overlayComp;
+  c.begin(boxW, boxH, {24, 24, 28, 255});
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    if (const SpriteStore::Label* l = labels[i])
+      c.blit(l->pic.img, static_cast<int>(pad),
+             static_cast<int>(std::round(pad / 2 + lineH * (i + 0.5f) - l->h / 2.f)), l->w, 255);
+  if (!m.overlayTex || m.overlayW != boxW || m.overlayH != boxH) {
+    m.overlayTex.reset(
+        SDL_CreateTexture(m.r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, boxW, boxH));
+    m.overlayW = boxW;
+    m.overlayH = boxH;
+  }
+  Compositor::Output out{nullptr, 0, 0, boxH};
+  if (!m.overlayTex || SDL_LockTexture(m.overlayTex.get(), nullptr, &out.pixels, &out.pitch) != 0) {
+    c.run();
+    return;
+  }
+  c.run(&out);
+  SDL_UnlockTexture(m.overlayTex.get());
+  const SDL_Rect dst{m.area.x + static_cast<int>(pad), m.area.y + static_cast<int>(pad), boxW,
+                     boxH};
+  SDL_RenderCopy(m.r, m.overlayTex.get(), nullptr, &dst);
 }
 
 }  // namespace bride

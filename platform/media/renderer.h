@@ -2,8 +2,8 @@
 // sorting order with its world transform, and the simulated ads as labelled
 // placeholders. The window and headless screenshots share this code, so a
 // screenshot is laid out exactly as the window shows it. The pixels are made
-// by the game's own compositor (platform/compositor.h) on a few threads and
-// reach SDL's renderer as one texture a frame.
+// by the game's own compositor (platform/media/compositor.h) on a few threads
+// and reach SDL's renderer as one texture, redrawn only where it changed.
 #pragma once
 
 #include <SDL.h>
@@ -19,6 +19,8 @@ class Engine;
 
 struct RenderStats {
   int objectsDrawn = 0;
+  int spritesPainted = 0;   // paintings made for this frame
+  bool composited = false;  // whether any pixel of the frame was drawn again
 };
 
 // What shows behind every scene where nothing is drawn.
@@ -26,24 +28,34 @@ inline constexpr SDL_Color kSceneBackground{255, 250, 252, 255};
 
 class SceneRenderer {
  public:
-  // Sprites are painted from the content's descriptors on first use and kept,
-  // with copies ready at the sizes and turns they are shown at; each frame
-  // goes to `renderer` as one streaming texture.
+  // Sprites are painted from the content's descriptors on first use and kept
+  // (see SpriteStore); each frame goes to `renderer` as one streaming texture,
+  // of which only the changed rows are uploaded.
   explicit SceneRenderer(SDL_Renderer* renderer);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
 
-  // Draws the engine's current frame into the renderer's current target,
-  // mapping the device screen (engine.device().width x height) onto `area` of
-  // it (null: the whole target). Nothing is drawn outside `area`.
+  // Brings the frame up to date with the engine (mapping the device screen,
+  // engine.device().width x height, onto `area` of the renderer's current
+  // target; null: the whole target), drawing again only what changed since
+  // the last update. True when the frame changed or moved.
+  bool update(Engine& engine, const SDL_Rect* area = nullptr);
+  // Copies the frame into its area of the target. Nothing is drawn outside it.
+  void present();
+  // Both: the engine's current frame into the target.
   void draw(Engine& engine, const SDL_Rect* area = nullptr);
+  // The next update draws the whole frame again.
+  void invalidate();
+  // Frames drawn one at a time (screenshots): everything counts as at rest,
+  // so every sprite is painted at the size it is shown at.
+  void setStills(bool stills);
   const RenderStats& stats() const { return stats_; }
 
   // Seconds left on a showing rewarded video, as the window counts them in
   // real time; negative shows no number.
   void setVideoCountdown(double seconds) { videoSeconds_ = seconds; }
   // Lines of text in a dark box at the top left of the last drawn area, over
-  // the frame draw() made.
+  // the frame present() copied (the frame itself never holds it).
   void drawOverlay(const std::string& text);
 
  private:

@@ -55,6 +55,8 @@ bool fieldKey(Engine& engine, SDL_Keycode key) {
 std::unique_ptr<Window> Window::open(Engine& engine, WindowOptions options, std::string& error) {
   // The phone's back key arrives as a key press instead of leaving the app.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // The window's pixels go straight to the display, not through OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -88,9 +90,15 @@ std::unique_ptr<Window> Window::open(Engine& engine, WindowOptions options, std:
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_, 90, 160);
-  w->renderer_ =
-      SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  // The game makes every pixel of a frame itself; the window only has them
+  // copied to the screen, which SDL's software renderer does as one shared
+  // memory copy of the changed frame. A GPU renderer would add a copy of its
+  // own and, where its driver emulates the GPU on the CPU, threads and tens of
+  // megabytes; it is the fallback.
+  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->renderer_)
+    w->renderer_ =
+        SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!w->renderer_) {
     error = SDL_GetError();
     return nullptr;
@@ -226,6 +234,10 @@ void Window::handle(const SDL_Event& e) {
     case SDL_QUIT:  // the close button, and SIGINT or SIGTERM through SDL's handlers
       quit_ = true;
       break;
+    case SDL_WINDOWEVENT:
+      // Uncovered, resized or shown again, the window needs its frame anew.
+      redraw_ = true;
+      break;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_BACKSPACE || !e.key.repeat)
         if (fieldKey(engine_, e.key.keysym.sym)) break;
@@ -302,19 +314,31 @@ void Window::updateVideo(Clock::time_point now) {
   scene_->setVideoCountdown(std::max(0.0, left));
 }
 
-void Window::render(double frameMs) {
+bool Window::render(double frameMs) {
+  const SDL_Rect area = letterbox();
+  bool changed = scene_->update(engine_, &area) || redraw_;
+  if (options_.stats) {
+    // Numbers that change on every frame are read four times a second, so
+    // showing them does not redraw the window on every frame.
+    const auto now = Clock::now();
+    if (overlayText_.empty() || now - overlayAt_ >= std::chrono::milliseconds(250)) {
+      char text[160];
+      std::snprintf(text, sizeof text, "frame %.1f ms\nobjects drawn %d\ntweens %zu\nroutines %zu",
+                    frameMs, scene_->stats().objectsDrawn, engine_.tweens().liveCount(),
+                    engine_.routines().liveCount());
+      overlayAt_ = now;
+      if (text != overlayText_) changed = true;
+      overlayText_ = text;
+    }
+  }
+  if (!changed) return false;
+  redraw_ = false;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  const SDL_Rect area = letterbox();
-  scene_->draw(engine_, &area);
-  if (options_.stats) {
-    char text[160];
-    std::snprintf(text, sizeof text, "frame %.1f ms\nobjects drawn %d\ntweens %zu\nroutines %zu",
-                  frameMs, scene_->stats().objectsDrawn, engine_.tweens().liveCount(),
-                  engine_.routines().liveCount());
-    scene_->drawOverlay(text);
-  }
+  scene_->present();
+  if (options_.stats) scene_->drawOverlay(overlayText_);
   SDL_RenderPresent(renderer_);
+  return true;
 }
 
 int Window::run() {
@@ -357,7 +381,7 @@ int Window::run() {
       }
     }
     owed = std::min(owed, dt * 8);
-    render(frameMs);
+    const bool shown = render(frameMs);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
     frameMs = drawn == 0 ? ms : 0.9 * frameMs + 0.1 * ms;
     totalMs += ms;
@@ -368,7 +392,9 @@ int Window::run() {
     next += displayFrame;
     const auto after = Clock::now();
     if (next < after - displayFrame) next = after;
-    if (!vsync_ || next > after + std::chrono::milliseconds(2)) std::this_thread::sleep_until(next);
+    // A frame not shown waits for no vsync, so the loop waits itself.
+    if (!vsync_ || !shown || next > after + std::chrono::milliseconds(2))
+      std::this_thread::sleep_until(next);
   }
   if (options_.stats && drawn > 0) {
     std::cerr << "bride: " << drawn << " frames drawn, " << totalMs / drawn

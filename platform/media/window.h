@@ -64,7 +64,9 @@ class Window {
   void screenshot();
   void updateVideo(std::chrono::steady_clock::time_point now);
   SDL_Rect letterbox() const;
-  void render(double frameMs);
+  // Draws and shows the frame if anything on it changed; false when the
+  // window already shows it.
+  bool render(double frameMs);
 
   Engine& engine_;
   WindowOptions options_;
@@ -74,6 +76,9 @@ class Window {
   std::unique_ptr<SceneRenderer> scene_;
   int refreshRate_ = 60;
   bool vsync_ = false;
+  bool redraw_ = true;       // the window lost what it showed (exposed, resized)
+  std::string overlayText_;  // the statistics as last shown
+  std::chrono::steady_clock::time_point overlayAt_{};
   bool quit_ = false;
 
   // Who the pointer went down on: the game, an ad placeholder, or nothing.

@@ -1,0 +1,42 @@
+// A painted picture as the renderer keeps it: only the rectangle that has
+// ink (a wardrobe layer covers a small part of the figure's frame), and the
+// smaller copies, each half the size of the one before, that it is drawn
+// from when it is shown smaller than it was painted.
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+
+#include "platform/media/compositor.h"
+
+namespace bride {
+
+struct Picture {
+  // The inked rectangle of the painting: `img` is its pixels, placed at
+  // (ox, oy) in a painting fullW x fullH pixels large.
+  Pixmap img;
+  int ox = 0, oy = 0, fullW = 0, fullH = 0;
+
+  bool empty() const { return fullW <= 0 || fullH <= 0; }
+  // Level 0 is `img`; level n is half the size of level n - 1, made when first
+  // asked for. Levels stop at a pixel across.
+  const Pixmap& level(int n);
+  int levelCount() const { return 1 + static_cast<int>(levels_.size()); }
+  // Bytes held in pixels, every level made counted.
+  long long bytes() const;
+
+  // Cut to its ink, from a surface of any format with straight alpha.
+  static Picture fromSurface(SDL_Surface* surface);
+  // As it is, clear margins and all (a label, whose box is its layout).
+  static Picture whole(Pixmap img);
+
+ private:
+  std::deque<Pixmap> levels_;  // levels 1, 2, ...; a deque, so queued draws keep theirs
+};
+
+// Each pixel of `out` the mean of a 2x2 block of `in` (premultiplied, so clear
+// texels do not darken the edges); an odd last row or column is its own block.
+Pixmap halved(const Pixmap& in);
+
+}  // namespace bride

@@ -1,0 +1,211 @@
+// Painting, keeping and forgetting the renderer's pictures.
+#include "platform/media/sprite_store.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "art/fonts.h"
+#include "art/sprite_art.h"
+#include "platform/engine.h"
+
+namespace bride {
+
+namespace {
+
+// A sprite is painted again only when the screen's pixel scale moves this far
+// from the one it was painted at (a window resized a lot, not a little).
+constexpr float kRepaintRatio = 1.3f;
+// Shown larger than painted by more than this, a sprite at rest is painted
+// again at the size it is shown; below it the filtered stretch looks the same.
+constexpr float kGrowRatio = 1.1f;
+// The largest stretch a sprite is painted for (the face close-up is 2.4).
+constexpr float kMaxScale = 3;
+// Painting is done on the CPU; beyond this a sprite is painted coarser.
+constexpr int kMaxSide = 4096;
+// Labels not drawn for this many frames give their pixels back.
+constexpr std::uint64_t kLabelKeepFrames = 120;
+// The sprites' pixels kept beyond those drawn on the last few seconds.
+constexpr long long kSpriteBudgetBytes = 48ll << 20;
+constexpr std::uint64_t kSpriteKeepFrames = 300;
+
+}  // namespace
+
+SpriteStore::SpriteStore() {
+  ttf_ = TTF_Init() == 0;  // counted: every store holds one reference
+  // A painting's canvas is large and short-lived: kept in its own mapping,
+  // it goes back to the system when the painting is done. (Left to itself
+  // the allocator raises this bar after the first such free and keeps the
+  // pages of every later canvas for good.)
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+}
+
+SpriteStore::~SpriteStore() {
+  labels_.clear();
+  fonts_.clear();
+  if (ttf_) TTF_Quit();
+}
+
+void SpriteStore::beginFrame(std::uint64_t frame, float ppu) {
+  frame_ = frame;
+  ppu_ = ppu;
+  asked_.clear();
+}
+
+void SpriteStore::ask(Engine& engine, const std::string& path, float scale, bool atRest) {
+  const nlohmann::json* desc = engine.content().spriteDescriptor(path);
+  if (!desc) return;
+  scale = std::clamp(scale, 1.f, kMaxScale);
+  auto it = sprites_.find(path);
+  bool fresh = it == sprites_.end() || it->second.desc != *desc ||
+               ppu_ > it->second.ppu * kRepaintRatio || ppu_ < it->second.ppu / kRepaintRatio;
+  if (!fresh) {
+    Sprite& s = it->second;
+    s.used = frame_;
+    // Moving, it is drawn stretched from the painting it has; painted again
+    // only once it stands still at the larger size.
+    if (!(atRest && scale * ppu_ > s.scale * s.ppu * kGrowRatio)) return;
+  }
+  Ask& a = asked_[path];
+  a.scale = std::max(a.scale, scale);
+  a.fresh = a.fresh || fresh;
+}
+
+int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
+  if (asked_.empty()) return 0;
+  struct Job {
+    std::string path;
+    const nlohmann::json* desc;
+    float ppu;
+    Sprite out;
+    std::string warning;
+  };
+  std::vector<Job> jobs;
+  for (const auto& [path, a] : asked_) {
+    const nlohmann::json* desc = engine.content().spriteDescriptor(path);
+    if (!desc) continue;
+    // A sprite painted larger before keeps that size when painted afresh.
+    float scale = a.scale;
+    if (auto it = sprites_.find(path); it != sprites_.end() && !a.fresh)
+      scale = std::max(scale, it->second.scale);
+    jobs.push_back({path, desc, ppu_ * scale, {}, {}});
+    jobs.back().out.scale = scale;
+  }
+  asked_.clear();
+  comp.parallel(static_cast<int>(jobs.size()), [&jobs](int i) {
+    Job& j = jobs[static_cast<std::size_t>(i)];
+    PaintedSprite painted = paintSprite(*j.desc, j.ppu, &j.warning);
+    const float side = std::max(painted.width, painted.height) * j.ppu;
+    if (side > kMaxSide) {
+      j.ppu *= kMaxSide / side;
+      painted = paintSprite(*j.desc, j.ppu, &j.warning);
+    }
+    j.out.width = painted.width;
+    j.out.height = painted.height;
+    j.out.pivotX = painted.pivotX;
+    j.out.pivotY = painted.pivotY;
+    if (painted.surface) j.out.pic = Picture::fromSurface(painted.surface.get());
+  });
+  for (Job& j : jobs) {
+    // A missing font, say, shows as a sprite without its label: the log says why.
+    if (!j.warning.empty()) engine.reportError("sprite " + j.path, "", j.warning);
+    Sprite& s = sprites_[j.path];
+    const int generation = s.generation + 1;
+    j.out.desc = *j.desc;
+    j.out.ppu = ppu_;
+    j.out.scale = j.ppu / ppu_;  // less where it had to be painted coarser
+    j.out.used = frame_;
+    j.out.generation = generation;
+    s = std::move(j.out);
+  }
+  return static_cast<int>(jobs.size());
+}
+
+SpriteStore::Sprite* SpriteStore::sprite(Engine& engine, const std::string& path) {
+  auto it = sprites_.find(path);
+  if (it == sprites_.end()) {
+    ask(engine, path, 1, true);
+    return nullptr;
+  }
+  it->second.used = frame_;
+  return it->second.pic.empty() ? nullptr : &it->second;
+}
+
+TTF_Font* SpriteStore::font(int px, bool bold) {
+  if (!ttf_) return nullptr;
+  px = std::clamp(px, 4, 1024);
+  auto [it, added] = fonts_.try_emplace(px * 2 + (bold ? 1 : 0), nullptr, TTF_CloseFont);
+  if (added) {
+    std::string error;
+    const std::string path = art::fontFile(bold ? art::Face::Bold : art::Face::Regular, error);
+    if (!path.empty()) it->second.reset(TTF_OpenFont(path.c_str(), px));
+    if (it->second) {
+      TTF_SetFontWrappedAlign(it->second.get(), TTF_WRAPPED_ALIGN_CENTER);
+    } else if (!fontWarned_) {
+      // Said once: every label on every frame would say it again.
+      fontWarned_ = true;
+      std::cerr << "bride: labels cannot be drawn: "
+                << (path.empty() ? error : path + ": " + TTF_GetError()) << "\n";
+    }
+  }
+  return it->second.get();
+}
+
+SpriteStore::Label* SpriteStore::label(const std::string& text, int px, SDL_Color c, bool bold) {
+  std::string key = text;
+  key += '\x1f';
+  key += std::to_string(px);
+  key += bold ? 'b' : 'r';
+  key += static_cast<char>(c.r);
+  key += static_cast<char>(c.g);
+  key += static_cast<char>(c.b);
+  auto it = labels_.find(key);
+  if (it != labels_.end()) {
+    it->second.used = frame_;
+    return it->second.pic.empty() ? nullptr : &it->second;
+  }
+  Label l;
+  l.used = frame_;
+  if (TTF_Font* f = font(px, bold)) {
+    SDL_Color ink{c.r, c.g, c.b, 255};
+    SurfacePtr s(text.find('\n') == std::string::npos
+                     ? TTF_RenderUTF8_Blended(f, text.c_str(), ink)
+                     : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, 0));
+    if (s) {
+      l.pic = Picture::whole(Pixmap::fromSurface(s.get()));
+      l.w = l.pic.fullW;
+      l.h = l.pic.fullH;
+    }
+  }
+  Label& slot = labels_[key] = std::move(l);
+  return slot.pic.empty() ? nullptr : &slot;
+}
+
+long long SpriteStore::spriteBytes() const {
+  long long n = 0;
+  for (const auto& [path, s] : sprites_) n += s.pic.bytes();
+  return n;
+}
+
+void SpriteStore::forgetOld() {
+  if (frame_ % kLabelKeepFrames != 0) return;
+  std::erase_if(labels_,
+                [this](const auto& kv) { return frame_ - kv.second.used > kLabelKeepFrames; });
+  long long bytes = spriteBytes();
+  if (bytes <= kSpriteBudgetBytes) return;
+  std::vector<std::pair<std::uint64_t, const std::string*>> old;
+  for (const auto& [path, s] : sprites_)
+    if (frame_ - s.used > kSpriteKeepFrames) old.emplace_back(s.used, &path);
+  std::sort(old.begin(), old.end());
+  std::vector<std::string> drop;
+  for (const auto& [used, path] : old) {
+    if (bytes <= kSpriteBudgetBytes) break;
+    bytes -= sprites_.at(*path).pic.bytes();
+    drop.push_back(*path);
+  }
+  for (const std::string& path : drop) sprites_.erase(path);
+}
+
+}  // namespace bride

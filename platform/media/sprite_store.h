@@ -1,0 +1,83 @@
+// The pictures a renderer draws from: every sprite painted from its catalogue
+// descriptor once, at the largest size it is shown at while at rest (never
+// while it moves, so an animation never repaints art), and the labels'
+// glyphs. Paintings are made on the compositor's threads, a batch at a time.
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/media/compositor.h"
+#include "platform/media/picture.h"
+
+namespace bride {
+
+class Engine;
+
+class SpriteStore {
+ public:
+  struct Sprite {
+    nlohmann::json desc;
+    float ppu = 0;    // the screen's pixels per world unit it was painted for
+    float scale = 0;  // painted at ppu * scale pixels per world unit
+    Picture pic;
+    float width = 1, height = 1, pivotX = 0.5f, pivotY = 0.5f;
+    std::uint64_t used = 0;  // the last frame that drew it
+    int generation = 0;      // counts its paintings
+  };
+  struct Label {
+    Picture pic;
+    int w = 0, h = 0;
+    std::uint64_t used = 0;
+  };
+
+  SpriteStore();
+  ~SpriteStore();
+  SpriteStore(const SpriteStore&) = delete;
+
+  // Starts frame `frame` at `ppu` frame pixels per world unit.
+  void beginFrame(std::uint64_t frame, float ppu);
+  // Asks for `path` to be shown `scale` times its catalogue size (its largest
+  // on-screen stretch); `atRest` when the object showed the same way on the
+  // frame before. Paintings asked for are made by paintAsked().
+  void ask(Engine& engine, const std::string& path, float scale, bool atRest);
+  // Paints what was asked for (new sprites, a changed descriptor or screen
+  // scale, or a sprite at rest shown larger than it was painted), on `comp`'s
+  // threads. Returns how many were painted.
+  int paintAsked(Engine& engine, Compositor& comp);
+  // The painted sprite, or null when it has no descriptor or nothing painted.
+  Sprite* sprite(Engine& engine, const std::string& path);
+
+  // A label's glyphs, drawn at `px` pixels of glyph height in colour `c` (its
+  // alpha is applied when drawing, so a fading label keeps its glyphs).
+  Label* label(const std::string& text, int px, SDL_Color c, bool bold);
+
+  // Gives back labels not drawn for a while, and the sprites drawn longest ago
+  // while the sprites' pixels are over their budget.
+  void forgetOld();
+  long long spriteBytes() const;
+
+ private:
+  struct Ask {
+    float scale = 0;
+    bool fresh = false;  // no usable painting yet
+  };
+  TTF_Font* font(int px, bool bold);
+
+  std::unordered_map<std::string, Sprite> sprites_;
+  std::unordered_map<std::string, Ask> asked_;
+  std::unordered_map<std::string, Label> labels_;
+  std::map<int, std::unique_ptr<TTF_Font, void (*)(TTF_Font*)>> fonts_;  // px * 2 + bold
+  bool ttf_ = false, fontWarned_ = false;
+  std::uint64_t frame_ = 0;
+  float ppu_ = 1;
+};
+
+}  // namespace bride

@@ -174,6 +174,7 @@ Routine Velmora_Random::Progress_Score() {
     // The result screen shows the totals from the game record.
     GameManager::Instance().Char1_Score = std::to_string(total1);
     GameManager::Instance().Char2_Score = std::to_string(total2);
+    saveLook(total1, total2);
     const TweenOptions linear{.ease = Ease::Linear};
     if (total1 > total2) {
       localMoveTo(*d.CharObj, {-2.16f, -1.82f, 0}, 0.5f, linear);

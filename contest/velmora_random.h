@@ -92,6 +92,9 @@ class Velmora_Random : public Controller {
   bool pickLayer(const LayerPick& p);
   void pickCombination(const ComboPick& c);
 
+  // The player's bride as a look in the lookbook, once the totals are in.
+  void saveLook(int playerTotal, int rivalTotal);
+
   // Rounds.
   Routine roundOpening(const RoundDef& r, bool fromStage);
   Routine roundWinner(const RoundDef& r);

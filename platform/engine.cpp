@@ -15,6 +15,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<PrefStore> prefs)
     : config_(std::move(config)),
       random_(config_.seed),
       prefs_(prefs ? std::move(prefs) : makeMemoryStore()),
+      looks_(makeMemoryLookStore()),
       content_(config_.contentDir),
       pool_(*this),
       tweens_(pool_),

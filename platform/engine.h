@@ -30,6 +30,7 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/lookbook_store.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/routine.h"
@@ -60,6 +61,9 @@ class Engine {
   TweenSystem& tweens() { return tweens_; }
   RoutineScheduler& routines() { return routines_; }
   PrefStore& prefs() { return *prefs_; }
+  // The saved looks; in memory unless the game gives the engine its file.
+  LookStore& looks() { return *looks_; }
+  void setLooks(std::unique_ptr<LookStore> looks) { looks_ = std::move(looks); }
   SimulatedAds& ads() { return ads_; }
   Audio& audio() { return audio_; }
   Input& input() { return input_; }
@@ -159,6 +163,7 @@ class Engine {
   Audio audio_;
   SimulatedAds ads_;
   std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<LookStore> looks_;
   ControllerRegistry registry_;
   Content content_;
   Camera camera_;

@@ -437,7 +437,7 @@ std::vector<std::filesystem::path> moveAside(const std::filesystem::path& file) 
     std::error_code ec;
     std::filesystem::rename(from, sidecar(aside, suffix), ec);
     if (ec) {
-      throw std::runtime_error("cannot move damaged preference file " + from.string() +
+      throw std::runtime_error("cannot move damaged store file " + from.string() +
                                " aside: " + ec.message());
     }
     moved.push_back(sidecar(aside, suffix));
@@ -445,20 +445,29 @@ std::vector<std::filesystem::path> moveAside(const std::filesystem::path& file) 
   return moved;
 }
 
+void checkLogHasItsFile(const std::filesystem::path& file) {
+  if (auto why = strandedLog(file)) throw Damage{*why};
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> moveStoreAside(const std::filesystem::path& file) {
+  return moveAside(file);
+}
+
 // SQLite deletes a log whose database file is empty or gone; the log may be the
 // only copy of the player's progress, so it is treated as damage and kept.
-void checkLogHasItsFile(const std::filesystem::path& file) {
-  if (!existsOrDangles(sidecar(file, "-wal"))) return;
+std::optional<std::string> strandedLog(const std::filesystem::path& file) {
+  if (!existsOrDangles(sidecar(file, "-wal"))) return std::nullopt;
   std::error_code ec;
   const bool missing = !existsOrDangles(file);
   if (missing || (std::filesystem::is_regular_file(file, ec) &&
                   std::filesystem::file_size(file, ec) == 0 && !ec)) {
-    throw Damage{std::string("the database file was ") + (missing ? "missing" : "empty") +
-                 " but its write-ahead log was left behind"};
+    return std::string("the database file was ") + (missing ? "missing" : "empty") +
+           " but its write-ahead log was left behind";
   }
+  return std::nullopt;
 }
-
-}  // namespace
 
 std::unique_ptr<PrefStore> makeMemoryStore() {
   return std::make_unique<MemoryStore>();

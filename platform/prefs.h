@@ -54,6 +54,15 @@ struct OpenedStore {
 // directory cannot be created or written).
 OpenedStore openSqliteStore(const std::filesystem::path& dir);
 
+// For the other stores kept beside this one (the lookbook): moves a damaged
+// store file, its write-ahead log and its index aside under a name no earlier
+// copy has (never deleting anything) and returns where each piece went; throws
+// std::runtime_error when a piece cannot be moved.
+std::vector<std::filesystem::path> moveStoreAside(const std::filesystem::path& file);
+// Why a store file's write-ahead log was left without its file (the file gone
+// or empty), or nothing when that is not so.
+std::optional<std::string> strandedLog(const std::filesystem::path& file);
+
 // $XDG_DATA_HOME/bride-studio, else ~/.local/share/bride-studio.
 std::filesystem::path defaultDataDir();
 

@@ -586,6 +586,18 @@ TEST(ContestThemeScenes, EveryThemeSceneRunsItsContest) {
     run(kShowLength - 4.6);
     EXPECT_TRUE(c->NextBtn->activeSelf());
     EXPECT_EQ(engine.prefs().getInt("GemsTotal"), c->GemsNo);
+    // The lookbook keeps her as she went on stage.
+    const auto looks = engine.looks().newest();
+    ASSERT_EQ(looks.size(), 1u);
+    EXPECT_EQ(looks[0].theme, scene);
+    EXPECT_EQ(looks[0].playerTotal, d->TotalScore_Char1);
+    EXPECT_EQ(looks[0].rivalTotal, d->TotalScore_Char2);
+    EXPECT_EQ(looks[0].outcome, lookOutcome(d->TotalScore_Char1, d->TotalScore_Char2));
+    ASSERT_EQ(looks[0].layers.size(), d->CharObj->childCount());
+    for (std::size_t i = 0; i < looks[0].layers.size(); ++i) {
+      const auto& layer = d->CharObj->child(i).need<SpriteRenderer>();
+      EXPECT_EQ(looks[0].layers[i], layer.enabled() ? layer.sprite : "") << i;
+    }
     EXPECT_EQ(errors(), Strings{});
     ASSERT_EQ(engine.press(*c->NextBtn), std::nullopt);
     engine.frame(0.01);

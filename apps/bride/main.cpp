@@ -63,15 +63,26 @@ std::unique_ptr<Engine> makeEngine(const Common& c, bool persistentByDefault) {
     }
   }
   std::unique_ptr<PrefStore> store;
+  std::unique_ptr<LookStore> looks;
   if (!c.data.empty() || persistentByDefault) {
+    const std::filesystem::path dir =
+        c.data.empty() ? defaultDataDir() : std::filesystem::path(c.data);
     try {
-      OpenedStore opened =
-          openSqliteStore(c.data.empty() ? defaultDataDir() : std::filesystem::path(c.data));
+      OpenedStore opened = openSqliteStore(dir);
       if (!opened.notice.empty()) std::cerr << "bride: " << opened.notice << "\n";
       store = std::move(opened.store);
     } catch (const std::exception& e) {
       std::cerr << "bride: " << e.what() << "\n";
       return nullptr;
+    }
+    // The lookbook is kept beside the progress; without it the game still
+    // plays, keeping this session's looks in memory.
+    try {
+      OpenedLooks opened = openLookbook(dir);
+      if (!opened.notice.empty()) std::cerr << "bride: " << opened.notice << "\n";
+      looks = std::move(opened.store);
+    } catch (const std::exception& e) {
+      std::cerr << "bride: " << e.what() << "; looks are kept for this session only\n";
     }
   }
   std::unique_ptr<Engine> engine;
@@ -81,6 +92,7 @@ std::unique_ptr<Engine> makeEngine(const Common& c, bool persistentByDefault) {
     std::cerr << "bride: content: " << e.what() << "\n";
     return nullptr;
   }
+  if (looks) engine->setLooks(std::move(looks));
   registerGameControllers(engine->controllers());
   if (now) engine->device().setClock(*now);
   Device& device = engine->device();

@@ -32,7 +32,10 @@ class ContentError : public std::runtime_error {
   std::string file_, where_;
 };
 
-struct ParsedFile;
+class SceneBuilder;
+
+// "malformed JSON at line L, column C" for a text that does not parse.
+std::string locateSyntaxError(const std::string& text);
 
 class Content {
  public:
@@ -58,9 +61,6 @@ class Content {
   // Parses and builds a scene from a file outside content/ (tests, fixtures).
   std::vector<GameObject*> buildSceneFile(Engine& engine, const std::string& path);
 
-  // A parsed data file, kept for later loads of the same scene.
-  const ParsedFile& parse(const std::string& path);
-
  private:
   void loadCatalogues();
   std::string dir_;
@@ -75,7 +75,7 @@ class Content {
   std::vector<std::string> catalogueTexts_;
   mutable std::vector<std::unique_ptr<nlohmann::json>> catalogueJson_;
   std::map<std::string, nlohmann::json, std::less<>> clips_;
-  std::map<std::string, std::unique_ptr<ParsedFile>, std::less<>> files_;
+  std::unique_ptr<SceneBuilder> builder_;  // keeps the scene files it has parsed
   bool cataloguesLoaded_ = false;
 };
 

@@ -7,42 +7,8 @@
 
 namespace bride {
 
-std::string_view fieldKindName(FieldKind k) {
-  switch (k) {
-    case FieldKind::Int:
-      return "int";
-    case FieldKind::Float:
-      return "number";
-    case FieldKind::Bool:
-      return "flag";
-    case FieldKind::String:
-      return "text";
-    case FieldKind::Sprite:
-      return "sprite";
-    case FieldKind::Object:
-      return "object link";
-    case FieldKind::Vec3:
-      return "vector";
-    case FieldKind::IntArray:
-      return "int array";
-    case FieldKind::FloatArray:
-      return "number array";
-    case FieldKind::StringArray:
-      return "text array";
-    case FieldKind::SpriteArray:
-      return "sprite array";
-    case FieldKind::ObjectArray:
-      return "object link array";
-    case FieldKind::ColorArray:
-      return "colour array";
-  }
-  return "?";
-}
-
 const FieldDesc* ControllerType::field(std::string_view n) const {
-  for (const auto& f : fields)
-    if (f.name == n) return &f;
-  return nullptr;
+  return findField(fields, n);
 }
 
 const HandlerDesc* ControllerType::handler(std::string_view n) const {
@@ -126,61 +92,13 @@ Controller::~Controller() {
 
 std::unique_ptr<Component> Controller::clone() const {
   std::unique_ptr<Controller> c = type_->make();
-  auto& self = const_cast<Controller&>(*this);
-  for (const FieldDesc& f : type_->fields) {
-    void* from = f.addr(self);
-    void* to = f.addr(*c);
-    switch (f.kind) {
-      case FieldKind::Int:
-        *static_cast<int*>(to) = *static_cast<int*>(from);
-        break;
-      case FieldKind::Float:
-        *static_cast<float*>(to) = *static_cast<float*>(from);
-        break;
-      case FieldKind::Bool:
-        *static_cast<bool*>(to) = *static_cast<bool*>(from);
-        break;
-      case FieldKind::String:
-      case FieldKind::Sprite:
-        *static_cast<std::string*>(to) = *static_cast<std::string*>(from);
-        break;
-      case FieldKind::Object:
-        *static_cast<ObjRef*>(to) = *static_cast<ObjRef*>(from);
-        break;
-      case FieldKind::Vec3:
-        *static_cast<Vec3*>(to) = *static_cast<Vec3*>(from);
-        break;
-      case FieldKind::IntArray:
-        *static_cast<std::vector<int>*>(to) = *static_cast<std::vector<int>*>(from);
-        break;
-      case FieldKind::FloatArray:
-        *static_cast<std::vector<float>*>(to) = *static_cast<std::vector<float>*>(from);
-        break;
-      case FieldKind::StringArray:
-      case FieldKind::SpriteArray:
-        *static_cast<std::vector<std::string>*>(to) = *static_cast<std::vector<std::string>*>(from);
-        break;
-      case FieldKind::ObjectArray:
-        *static_cast<std::vector<ObjRef>*>(to) = *static_cast<std::vector<ObjRef>*>(from);
-        break;
-      case FieldKind::ColorArray:
-        *static_cast<std::vector<Color>*>(to) = *static_cast<std::vector<Color>*>(from);
-        break;
-    }
-  }
+  copyFields(type_->fields, const_cast<Controller&>(*this), *c);
   c->setEnabled(enabled());
   return c;
 }
 
 void Controller::remapLinks(const std::function<ObjRef(const ObjRef&)>& remap) {
-  for (const FieldDesc& f : type_->fields) {
-    if (f.kind == FieldKind::Object) {
-      auto* r = static_cast<ObjRef*>(f.addr(*this));
-      *r = remap(*r);
-    } else if (f.kind == FieldKind::ObjectArray) {
-      for (ObjRef& r : *static_cast<std::vector<ObjRef>*>(f.addr(*this))) r = remap(r);
-    }
-  }
+  remapFieldLinks(type_->fields, *this, remap);
 }
 
 RoutineId Controller::startRoutine(std::string_view name, Routine routine) {

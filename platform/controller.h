@@ -15,35 +15,13 @@
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "platform/fields.h"
 #include "platform/routine.h"
 #include "platform/value.h"
 
 namespace bride {
 
 class Controller;
-
-enum class FieldKind {
-  Int,
-  Float,
-  Bool,
-  String,
-  Sprite,  // a sprite resource path
-  Object,
-  Vec3,
-  IntArray,
-  FloatArray,
-  StringArray,
-  SpriteArray,
-  ObjectArray,
-  ColorArray,
-};
-std::string_view fieldKindName(FieldKind k);
-
-struct FieldDesc {
-  std::string name;
-  FieldKind kind;
-  std::function<void*(Controller&)> addr;
-};
 
 // Thrown when a handler gets arguments it cannot take.
 class BadArguments : public std::runtime_error {
@@ -78,25 +56,12 @@ template <class T>
 using Bare = std::remove_cvref_t<T>;
 }  // namespace detail
 
+// A controller type's table: its fields (FieldAdder) and its handlers.
 template <class C>
-class TypeBuilder {
+class TypeBuilder : public FieldAdder<C, TypeBuilder<C>> {
  public:
-  explicit TypeBuilder(ControllerType& t) : t_(t) {}
+  explicit TypeBuilder(ControllerType& t) : FieldAdder<C, TypeBuilder<C>>(t.fields), t_(t) {}
 
-  template <class M>
-  TypeBuilder& field(std::string name, M C::*member) {
-    t_.fields.push_back({std::move(name), kindOf<M>(), addrOf(member)});
-    return *this;
-  }
-  // A text field or text array that names sprites: the loader checks each one
-  // exists.
-  template <class M>
-  TypeBuilder& sprites(std::string name, M C::*member) {
-    static_assert(std::is_same_v<M, std::string> || std::is_same_v<M, std::vector<std::string>>);
-    FieldKind k = std::is_same_v<M, std::string> ? FieldKind::Sprite : FieldKind::SpriteArray;
-    t_.fields.push_back({std::move(name), k, addrOf(member)});
-    return *this;
-  }
   template <class... Args>
   TypeBuilder& handler(std::string name, void (C::*fn)(Args...)) {
     t_.handlers.push_back(
@@ -110,42 +75,11 @@ class TypeBuilder {
   }
 
  private:
-  template <class M>
-  static std::function<void*(Controller&)> addrOf(M C::*member) {
-    return [member](Controller& c) -> void* { return &(static_cast<C&>(c).*member); };
-  }
   template <class... Args, std::size_t... I>
   static void call(C& c, void (C::*fn)(Args...), std::span<const Value> args,
                    std::index_sequence<I...>) {
     (void)args;  // a handler without arguments reads none
     (c.*fn)(detail::fromValue<detail::Bare<Args>>(args[I], I)...);
-  }
-  template <class M>
-  static constexpr FieldKind kindOf() {
-    if constexpr (std::is_same_v<M, int>)
-      return FieldKind::Int;
-    else if constexpr (std::is_same_v<M, float>)
-      return FieldKind::Float;
-    else if constexpr (std::is_same_v<M, bool>)
-      return FieldKind::Bool;
-    else if constexpr (std::is_same_v<M, std::string>)
-      return FieldKind::String;
-    else if constexpr (std::is_same_v<M, ObjRef>)
-      return FieldKind::Object;
-    else if constexpr (std::is_same_v<M, Vec3>)
-      return FieldKind::Vec3;
-    else if constexpr (std::is_same_v<M, std::vector<int>>)
-      return FieldKind::IntArray;
-    else if constexpr (std::is_same_v<M, std::vector<float>>)
-      return FieldKind::FloatArray;
-    else if constexpr (std::is_same_v<M, std::vector<std::string>>)
-      return FieldKind::StringArray;
-    else if constexpr (std::is_same_v<M, std::vector<ObjRef>>)
-      return FieldKind::ObjectArray;
-    else if constexpr (std::is_same_v<M, std::vector<Color>>)
-      return FieldKind::ColorArray;
-    else
-      static_assert(sizeof(M) == 0, "field type not supported by content");
   }
   ControllerType& t_;
 };

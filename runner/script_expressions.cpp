@@ -111,9 +111,12 @@ std::optional<std::string> ScriptRunner::fieldValue(const std::string& base,
       return fmtBool(*static_cast<bool*>(addr));
     case FieldKind::String:
     case FieldKind::Sprite:
+    case FieldKind::Clip:
       return *static_cast<std::string*>(addr);
     case FieldKind::Vec3:
       return fmtVec(*static_cast<Vec3*>(addr));
+    case FieldKind::Color:
+      return fmtColor(*static_cast<Color*>(addr));
     case FieldKind::Object: {
       GameObject* o = static_cast<ObjRef*>(addr)->get();
       if (asObject) *asObject = o;
@@ -152,6 +155,9 @@ std::optional<std::string> ScriptRunner::fieldValue(const std::string& base,
       auto* p = pick(v);
       return p ? std::optional<std::string>(fmtColor(*p)) : std::nullopt;
     }
+    case FieldKind::Bindings:
+    case FieldKind::Custom:
+      break;  // not read as text
   }
   return std::nullopt;
 }

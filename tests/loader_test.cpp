@@ -2,6 +2,7 @@
 // of content fault is refused with the file and JSON path named and nothing
 // left behind in the pool.
 #include "engine_test_util.h"
+#include "platform/animation.h"
 #include "platform/components.h"
 
 namespace bride {
@@ -80,6 +81,24 @@ TEST_F(Loader, ARepeatedTemplateMakesOneCopyPerEntryStepByStep) {
     EXPECT_FLOAT_EQ(caption->get<Text>()->size, expected[i].size);
     EXPECT_EQ(copy.findChild("Marker")->get<Probe>()->Target.get(), caption);
   }
+}
+
+TEST_F(Loader, AnAnimatorsTransitionsAreReadAsWrittenAndSwitchItsState) {
+  // A transition holds a "param" key of its own: it is a value, not a
+  // template placeholder.
+  ASSERT_TRUE(engine.openFirst("Lamp")) << testing::PrintToString(lines());
+  Animator& lamp = engine.findAny("Lamp")->need<Animator>();
+  ASSERT_EQ(lamp.transitions.size(), 2u);
+  EXPECT_EQ(lamp.transitions[0].from, "Off");
+  EXPECT_EQ(lamp.transitions[0].param, "lit");
+  EXPECT_EQ(lamp.transitions[0].equals, 1);
+  EXPECT_EQ(lamp.transitions[0].to, "On");
+  frames(1);
+  EXPECT_EQ(lamp.state(), "Off");
+  lamp.setInteger("lit", 1);
+  EXPECT_EQ(lamp.state(), "On");
+  lamp.setInteger("lit", 0);
+  EXPECT_EQ(lamp.state(), "Off");
 }
 
 TEST_F(Loader, EveryContentFaultNamesFileAndPathAndLeavesNothingBehind) {

@@ -144,6 +144,13 @@ class Rect : public Component {
   Vec3 size{1, 1, 0};
 };
 
+// Marks a popup as modal: while it is open (shown, not shrunk to nothing, its
+// centre on the screen) nothing outside it takes a tap.
+class Modal : public Component {
+ public:
+  BRIDE_COMPONENT(Modal)
+};
+
 class BoxCollider : public Component {
  public:
   BRIDE_COMPONENT(BoxCollider)

@@ -291,6 +291,7 @@ bool Engine::back() {
 
 std::optional<std::string> Engine::press(GameObject& obj) {
   if (obj.destroyed() || !obj.activeInHierarchy()) return "not shown";
+  if (GameObject* popup = openModal(); popup && !obj.isWithin(*popup)) return "behind a popup";
   auto* b = obj.get<Button>();
   if (!b) return "no button";
   if (!b->enabled()) return "button disabled";
@@ -348,11 +349,38 @@ int drawOrder(const GameObject& o) {
 
 }  // namespace
 
+GameObject* Engine::openModal() const {
+  GameObject* top = nullptr;
+  int topOrder = 0;
+  const float halfWidth = camera_.halfWidth(device_.width, device_.height);
+  std::vector<GameObject*> stack(pool_.roots().rbegin(), pool_.roots().rend());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy()) continue;
+    if (o->get<Modal>()) {
+      // Closed popups stay in the scene shrunk to nothing or moved off the
+      // screen; those take nothing from the rest of it.
+      const Affine2 m = o->worldMatrix();
+      const bool shown = std::abs(m.a * m.d - m.b * m.c) > 1e-6f && std::abs(m.tx) <= halfWidth &&
+                         std::abs(m.ty) <= camera_.halfHeight;
+      // The later in tree order wins a tie, as it is drawn on top.
+      if (shown && (!top || drawOrder(*o) >= topOrder)) {
+        top = o;
+        topOrder = drawOrder(*o);
+      }
+    }
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+  }
+  return top;
+}
+
 GameObject* Engine::hitTest(Vec3 world) const {
   GameObject* best = nullptr;
   Hit bestHit{0, 0};
   std::size_t seq = 0;
   std::vector<GameObject*> stack(pool_.roots().rbegin(), pool_.roots().rend());
+  if (GameObject* popup = openModal()) stack.assign(1, popup);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();

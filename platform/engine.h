@@ -132,8 +132,11 @@ class Engine {
   void reportError(std::string_view who, std::string_view step, std::string_view what);
 
   // Hit test: the topmost shown object with a button or collider under a world
-  // point. What a scroll view's viewport clips away cannot be touched.
+  // point. What a scroll view's viewport clips away cannot be touched, nor
+  // anything outside an open modal popup.
   GameObject* hitTest(Vec3 world) const;
+  // The topmost open modal popup (see Modal), or null.
+  GameObject* openModal() const;
 
   // Lifecycle hooks from components.
   void behaviourLiveChanged(Behaviour& b, bool live);

@@ -129,6 +129,12 @@ class GameObject {
   // keepWorld keeps the world position, scale and rotation.
   void setParent(GameObject* parent, bool keepWorld = true);
   std::size_t siblingIndex() const;
+  // This object or one of its parents is `root`.
+  bool isWithin(const GameObject& root) const {
+    for (const GameObject* at = this; at; at = at->parent_)
+      if (at == &root) return true;
+    return false;
+  }
 
   // Transform: local values are stored; world values are derived through the
   // parents. Rotation is Euler degrees; z turns the object on screen, x and y

@@ -194,6 +194,7 @@ ComponentRegistry makeBuiltIns() {
       .field("order", &Text::order);
   r.add<Rect>().field("size", &Rect::size);
   r.add<BoxCollider>().field("size", &BoxCollider::size);
+  r.add<Modal>();
   r.add<ScrollView>()
       .field("normalized", &ScrollView::normalized)
       .field("horizontal", &ScrollView::horizontal)

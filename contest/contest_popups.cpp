@@ -31,6 +31,20 @@ Routine Velmora_Random::Cross_SPWait() {
   studio().DimScreen->setActive(false);
 }
 
+bool Velmora_Random::onBack() {
+  GameObject* popup = engine().openModal();
+  if (!popup) return false;
+  if (popup == MessagePanel.get()) {
+    callHandler("Ok_MPfun");
+    return true;
+  }
+  if (popup == SubmitPanel.get()) {
+    callHandler("Cross_SPfun");
+    return true;
+  }
+  return false;
+}
+
 void Velmora_Random::NextBtn_fun() {
   studio().Tap_Items();
   GameManager::Instance().Scene_Name = "Selection";

@@ -59,7 +59,9 @@ class Velmora_Random : public Controller {
   void MakeUp_Score();
   void Jewellery_Score();
 
-  // Popups and the way out.
+  // Popups and the way out. The back key closes the message or submit panel
+  // when one is up.
+  bool onBack() override;
   void Ok_MPfun();
   void Cross_SPfun();
   void NextBtn_fun();

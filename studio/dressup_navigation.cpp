@@ -84,9 +84,22 @@ void Velmora_Dressup::Rateus() {
   engine().device().openUrl(engine().device().storePage());
 }
 
-// The phone's back key answers like the exit button, and closes the popup
-// again when it is already open.
+// The phone's back key closes the gem or no-video popup when one is up, as its
+// OK would; otherwise it answers like the exit button, and closes the exit
+// popup again when that is open. A popup of the contest's is the contest's
+// to answer.
 bool Velmora_Dressup::onBack() {
+  if (GameObject* popup = engine().openModal()) {
+    if (popup == PricePanel.get()) {
+      callHandler("notenoughokbutton");
+      return true;
+    }
+    if (popup == NoVideoPanel.get()) {
+      callHandler("NoVideoAvailable");
+      return true;
+    }
+    if (popup != ExitPU.get()) return false;
+  }
   bool open = DimScreen && DimScreen->activeSelf();
   callHandler(open ? "Cross_Exitfun" : "ExitPU_fun");
   return true;

@@ -20,6 +20,7 @@
 #include "effects/sample_script.h"
 #include "effects/scale_btn_effect.h"
 #include "rewards/result_final_scene.h"
+#include "rewards/task_script.h"
 #include "selection/contestant_script.h"
 #include "selection/select_theme_script.h"
 #include "selection/selection_anim_script.h"
@@ -87,6 +88,7 @@ void registerGameControllers(ControllerRegistry& reg) {
   registerDownArrowEffect1(reg);
   registerScaleBtnEffect(reg);
   registerResultFinalScene(reg);
+  registerTaskScript(reg);
 }
 
 }  // namespace bride

@@ -15,37 +15,11 @@
 #include "platform/animation.h"
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "refusing_store.h"
 #include "rewards/result_final_scene.h"
 #include "shell/game_manager.h"
 
 namespace bride {
-
-// A memory store that throws on every write while `refusing` is set, as a
-// full or locked file does.
-class RefusingStore : public PrefStore {
- public:
-  bool refusing = false;
-  std::optional<PrefValue> get(std::string_view key) const override { return inner_->get(key); }
-  void set(std::string_view key, PrefValue value) override {
-    refuse(key);
-    inner_->set(key, std::move(value));
-  }
-  void remove(std::string_view key) override {
-    refuse(key);
-    inner_->remove(key);
-  }
-  void setMany(
-      const std::vector<std::pair<std::string, std::optional<PrefValue>>>& changes) override {
-    refuse(changes.empty() ? "" : changes.front().first);
-    inner_->setMany(changes);
-  }
-
- private:
-  void refuse(std::string_view key) const {
-    if (refusing) throw std::runtime_error("cannot set " + std::string(key) + ": disk full");
-  }
-  std::unique_ptr<PrefStore> inner_ = makeMemoryStore();
-};
 
 class ResultScreen : public ::testing::Test {
  protected:

@@ -52,14 +52,14 @@ struct Busy {
     bride::EngineConfig cfg{fixtureContent(), 3, kW, kH};
     engine = std::make_unique<bride::Engine>(cfg, nullptr);
     const bride::Camera& cam = engine->camera();
-    const float ppu = kH / (2 * cam.halfHeight);
+    const float ppu = cam.pixelsPerUnit;
     std::uint32_t seed = 12345;
     auto next = [&seed] {
       seed = seed * 1664525u + 1013904223u;
       return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
     };
     auto add = [&](bride::Vec3 at, float w, float h, SDL_Color c) {
-      bride::Vec3 p = cam.worldToScreen(at, kW, kH);
+      bride::Vec3 p = cam.worldToScreen(at);
       rects.push_back({p.x - w * ppu / 2, p.y - h * ppu / 2, w * ppu, h * ppu});
       colors.push_back(c);
     };

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/device.h"
+
 namespace bride {
 
 class AdService {
@@ -17,6 +19,10 @@ class AdService {
   virtual void showInterstitial() = 0;
   virtual void showMrecBottom() = 0;
   virtual void hideMrec() = 0;
+  // The strip the top banner takes across the screen while it shows, in
+  // device pixels (0 when none shows); it sits just below the screen's top
+  // cutout, and the game lays out below it.
+  virtual float topBannerHeight(int screenW, int screenH) const = 0;
   virtual bool videoAvailable() = 0;
   // `done(watched)` arrives on a later frame; watched is true only for a video
   // seen to the end.
@@ -34,6 +40,10 @@ class SimulatedAds : public AdService {
   void showInterstitial() override;
   void showMrecBottom() override;
   void hideMrec() override;
+  // The adaptive banner is 50 units high.
+  float topBannerHeight(int screenW, int screenH) const override {
+    return banner_ ? 50 * screenUnit(screenW, screenH) : 0;
+  }
   bool videoAvailable() override;
   void showVideo(std::function<void(bool watched)> done) override;
   void update() override;

@@ -9,6 +9,7 @@
 #include "platform/components.h"
 #include "platform/easing.h"
 #include "platform/scene_value.h"
+#include "platform/screen_layout.h"
 
 namespace bride {
 
@@ -283,6 +284,32 @@ ComponentRegistry makeBuiltIns() {
       .finish([](InputField& f, const SceneValue&, FieldContext&) {
         f.text = plainText(f.text, f.characterLimit);
       });
+  r.add<Anchor>()
+      .custom("x", &Anchor::horizontal,
+              [](const SceneValue& v, Anchor::Horizontal& h, FieldContext&) {
+                std::string_view e = v.text();
+                if (e == "left")
+                  h = Anchor::Horizontal::Left;
+                else if (e == "right")
+                  h = Anchor::Horizontal::Right;
+                else if (e == "center")
+                  h = Anchor::Horizontal::None;
+                else
+                  v.fail("x is \"left\", \"center\" or \"right\"");
+              })
+      .custom("y", &Anchor::vertical,
+              [](const SceneValue& v, Anchor::Vertical& a, FieldContext&) {
+                std::string_view e = v.text();
+                if (e == "top")
+                  a = Anchor::Vertical::Top;
+                else if (e == "bottom")
+                  a = Anchor::Vertical::Bottom;
+                else if (e == "middle")
+                  a = Anchor::Vertical::None;
+                else
+                  v.fail("y is \"top\", \"middle\" or \"bottom\"");
+              })
+      .field("cover", &Anchor::cover);
   return r;
 }
 

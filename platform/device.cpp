@@ -96,6 +96,14 @@ DateTime localNow() {
                              tm.tm_sec);
 }
 
+Insets cutoutInsetsFor(int width, int height) {
+  // Phones longer than 18:9 (19.5:9 and on) have them; the strips are in
+  // density-independent units.
+  if (width <= 0 || height * 20 <= width * 41) return {};
+  const float u = screenUnit(width, height);
+  return {32 * u, 0, 16 * u, 0};
+}
+
 bool Device::openUrl(std::string_view url) {
   bool web = url.starts_with("https://") || url.starts_with("http://");
   // Control characters never belong in an address handed to another program.

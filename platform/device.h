@@ -40,10 +40,34 @@ inline TimeSpan operator-(DateTime a, DateTime b) {
 
 DateTime localNow();
 
+// A density-independent pixel of the screen, in device pixels: a 9:16 phone
+// is 360 units wide, and a wider screen counts as the widest 9:16 phone that
+// fits its height. Ads and cutouts are measured in it.
+inline float screenUnit(int width, int height) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height) * 9.f / 16.f;
+  return (w < h ? w : h) / 360.f;
+}
+
+// Strips along the screen's edges, in device pixels.
+struct Insets {
+  float top = 0, right = 0, bottom = 0, left = 0;
+  constexpr bool operator==(const Insets&) const = default;
+};
+
+// What a phone of this screen size keeps for itself: phones longer than 18:9
+// have a camera cutout at the top and a gesture bar at the bottom; 16:9 and
+// 18:9 phones and tablets have neither.
+Insets cutoutInsetsFor(int width, int height);
+
 class Device {
  public:
   int width = 1080;
   int height = 1920;
+  // The cutout strips of this phone's screen; unset: what its size suggests.
+  std::optional<Insets> cutoutOverride;
+  Insets cutout() const {
+    return cutoutOverride ? *cutoutOverride : cutoutInsetsFor(width, height);
+  }
   std::string appId = "com.bridestudio.game";
   // The three outside links are settings (the command line may override them):
   // the store page is the prefix followed by the app id.

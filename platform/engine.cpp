@@ -17,12 +17,14 @@ Engine::Engine(EngineConfig config, std::unique_ptr<PrefStore> prefs)
       prefs_(prefs ? std::move(prefs) : makeMemoryStore()),
       looks_(makeMemoryLookStore()),
       content_(config_.contentDir),
+      layout_(*this, config_.frameWidth, config_.frameHeight),
       pool_(*this),
       tweens_(pool_),
       scrolling_(*this) {
   device_.width = config_.screenWidth;
   device_.height = config_.screenHeight;
   device_.setClock(localNow());
+  layout_.update();
   for (const auto& [name, desc] : content_.clips())
     audio_.setClipLength(name, desc["length"].get<double>());
   routines_.setErrorSink(
@@ -113,6 +115,8 @@ bool Engine::build(std::string_view scene) {
   --building_;
   // The old scene goes before the new one wakes, as a load replaces a screen.
   for (GameObject* r : old) pool_.destroy(*r);
+  // Laid out before it wakes: its opening steps see their objects in place.
+  layout_.placeNew(made);
   scene_ = std::string(scene);
   clicked_ = {};
   pressedOn_ = {};
@@ -352,7 +356,7 @@ int drawOrder(const GameObject& o) {
 GameObject* Engine::openModal() const {
   GameObject* top = nullptr;
   int topOrder = 0;
-  const float halfWidth = camera_.halfWidth(device_.width, device_.height);
+  const Edges screen = layout_.screenWorld();
   std::vector<GameObject*> stack(pool_.roots().rbegin(), pool_.roots().rend());
   while (!stack.empty()) {
     GameObject* o = stack.back();
@@ -362,8 +366,8 @@ GameObject* Engine::openModal() const {
       // Closed popups stay in the scene shrunk to nothing or moved off the
       // screen; those take nothing from the rest of it.
       const Affine2 m = o->worldMatrix();
-      const bool shown = std::abs(m.a * m.d - m.b * m.c) > 1e-6f && std::abs(m.tx) <= halfWidth &&
-                         std::abs(m.ty) <= camera_.halfHeight;
+      const bool shown = std::abs(m.a * m.d - m.b * m.c) > 1e-6f && m.tx >= screen.left &&
+                         m.tx <= screen.right && m.ty >= screen.bottom && m.ty <= screen.top;
       // The later in tree order wins a tie, as it is drawn on top.
       if (shown && (!top || drawOrder(*o) >= topOrder)) {
         top = o;
@@ -425,7 +429,7 @@ void Engine::dispatchInput() {
     }
   };
   for (const Input::Event& e : events) {
-    Vec3 world = camera_.screenToWorld(e.px, device_.width, device_.height);
+    Vec3 world = layout_.camera().screenToWorld(e.px);
     pointerWorld_ = world;
     switch (e.kind) {
       case Input::Kind::Down: {
@@ -529,6 +533,7 @@ void Engine::frame(double dt) {
   tweens_.step(deltaTime_);
   advanceAnimations(deltaTime_);
   changeScene();
+  layout_.update();
   for (GridLayout* g : grids_)
     if (!g->destroyed() && g->live()) arrangeGrid(*g);
   scrolling_.layout(deltaTime_);

@@ -8,10 +8,12 @@
 //   4. timed routines whose waits have ended
 //   5. tweens, then animators, particles and audio
 //   6. scene change: a load requested during the frame takes effect here
-//   7. layout: grid layouts place their children, then scroll views place
-//      their content (positions set by code this frame, the player's drags,
-//      flings gliding to a stop), so a new scene is laid out before it is
-//      first drawn
+//   7. layout: the safe area is taken afresh (the banner, the screen's
+//      cutouts) and, when it changed, the camera is fitted to it again and
+//      anchored objects move with its edges (platform/screen_layout.h); grid
+//      layouts place their children; then scroll views place their content
+//      (positions set by code this frame, the player's drags, flings gliding
+//      to a stop), so a new scene is laid out before it is first drawn
 //   8. render (the window only)
 //
 // Game logic reaches everything through its controllers' engine().
@@ -34,6 +36,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/routine.h"
+#include "platform/screen_layout.h"
 #include "platform/scroll_view.h"
 #include "platform/tween.h"
 
@@ -48,6 +51,9 @@ struct EngineConfig {
   std::uint64_t seed = 0;
   int screenWidth = 1080;
   int screenHeight = 1920;
+  // The design frame the content is laid out in, world units.
+  float frameWidth = kFrameWidth;
+  float frameHeight = kFrameHeight;
 };
 
 class Engine {
@@ -72,7 +78,9 @@ class Engine {
   Log& log() { return log_; }
   Content& content() { return content_; }
   ControllerRegistry& controllers() { return registry_; }
-  const Camera& camera() const { return camera_; }
+  const Camera& camera() const { return layout_.camera(); }
+  ScreenLayout& layout() { return layout_; }
+  const ScreenLayout& layout() const { return layout_; }
 
   // Time.
   double time() const { return time_; }           // game seconds since the first scene opened
@@ -169,7 +177,7 @@ class Engine {
   std::unique_ptr<LookStore> looks_;
   ControllerRegistry registry_;
   Content content_;
-  Camera camera_;
+  ScreenLayout layout_;
   RoutineScheduler routines_;
   ObjectPool pool_;
   TweenSystem tweens_;

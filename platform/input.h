@@ -8,20 +8,20 @@
 
 namespace bride {
 
-// The camera: an orthographic view of ten world units of height centred on
-// the origin, so the same scene fits every screen height and wider screens see
-// more at the sides.
+// The camera: an orthographic view that maps world units to screen pixels
+// (origin top left, y down). The engine's screen layout fits it so that the
+// design frame, the 9:16 world rectangle the content is laid out in, stands
+// as large as it goes inside the safe area (platform/screen_layout.h); the
+// rest of the screen shows more of the world around the frame.
 struct Camera {
-  float halfHeight = 5;
-  Vec3 screenToWorld(Vec3 px, int w, int h) const {
-    float unit = halfHeight / (h * 0.5f);
-    return {(px.x - w * 0.5f) * unit, (h * 0.5f - px.y) * unit, 0};
+  float pixelsPerUnit = 192;  // device pixels per world unit
+  Vec3 origin{540, 960, 0};   // the screen pixel the world origin falls on
+  Vec3 screenToWorld(Vec3 px) const {
+    return {(px.x - origin.x) / pixelsPerUnit, (origin.y - px.y) / pixelsPerUnit, 0};
   }
-  Vec3 worldToScreen(Vec3 p, int w, int h) const {
-    float px = (h * 0.5f) / halfHeight;
-    return {w * 0.5f + p.x * px, h * 0.5f - p.y * px, 0};
+  Vec3 worldToScreen(Vec3 p) const {
+    return {origin.x + p.x * pixelsPerUnit, origin.y - p.y * pixelsPerUnit, 0};
   }
-  float halfWidth(int w, int h) const { return halfHeight * w / static_cast<float>(h); }
 };
 
 class Input {

@@ -42,7 +42,7 @@ class MediaAudio {
 
 // Bumped whenever the table below changes, so an executable never calls into
 // a library built from other sources.
-inline constexpr int kMediaVersion = 1;
+inline constexpr int kMediaVersion = 2;
 
 struct MediaApi {
   int version;
@@ -53,9 +53,9 @@ struct MediaApi {
   // Starts the engine's sound on the default audio device; null, with one log
   // line, when there is none (the game plays silent).
   std::unique_ptr<MediaAudio> (*startAudio)(Engine& engine);
-  // Writes the engine's current frame as a PNG at the device's screen size;
-  // false with the reason in `error`.
-  bool (*writeScreenshot)(Engine& engine, const std::string& path, std::string& error);
+  // Writes the engine's current frame as a PNG at the device's screen size
+  // times `scale` (in (0, 1]); false with the reason in `error`.
+  bool (*writeScreenshot)(Engine& engine, const std::string& path, std::string& error, float scale);
 };
 
 // The library's one exported entry point is looked up by this name.

@@ -35,7 +35,7 @@ std::span<const ScriptRunner::Command> ScriptRunner::commands() {
       {"ads close", "ads close", &R::cmdAdsClose},
       {"print", "print EXPR", &R::cmdPrint},
       {"expect", "expect EXPR = VALUE", &R::cmdExpect},
-      {"screenshot", "screenshot PATH", &R::cmdScreenshot},
+      {"screenshot", "screenshot PATH [SCALE]", &R::cmdScreenshot},
   };
   return kCommands;
 }
@@ -240,10 +240,16 @@ void ScriptRunner::cmdExpect(const Args& a) {
 }
 
 void ScriptRunner::cmdScreenshot(const Args& a) {
-  a.need(2);
+  if (a.size() != 2 && a.size() != 3) throw Failure{"usage: " + std::string(a.usage)};
+  float scale = 1;
+  if (a.size() == 3) {
+    const double s = a.number(2, "the scale");
+    if (!(s > 0 && s <= 1)) throw Failure{"screenshot: the scale is above 0 and at most 1"};
+    scale = static_cast<float>(s);
+  }
   if (!screenshot_) throw Failure{"screenshot: this runner has no way to draw"};
   std::string error;
-  if (!screenshot_(engine_, a[1], error)) throw Failure{error};
+  if (!screenshot_(engine_, a[1], scale, error)) throw Failure{error};
 }
 
 }  // namespace bride

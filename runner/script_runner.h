@@ -20,11 +20,11 @@ struct Token {
   bool quoted = false;
 };
 
-// Writes the engine's current frame as a PNG at `path`; false with the reason
-// in `error`. Drawing lives outside the runner so a headless run loads no
-// drawing libraries until a script asks for a picture.
+// Writes the engine's current frame as a PNG at `path`, at the screen's size
+// times `scale`; false with the reason in `error`. Drawing lives outside the runner so a headless
+// run loads no drawing libraries until a script asks for a picture.
 using ScreenshotWriter =
-    std::function<bool(Engine& engine, const std::string& path, std::string& error)>;
+    std::function<bool(Engine& engine, const std::string& path, float scale, std::string& error)>;
 
 class ScriptRunner {
  public:

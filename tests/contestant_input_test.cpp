@@ -135,7 +135,7 @@ class FieldWindow : public FieldTest {
 
   // A tap at a world point, through the window's letterbox.
   void tap(Vec3 world) {
-    Vec3 px = engine.camera().worldToScreen(world, engine.device().width, engine.device().height);
+    Vec3 px = engine.camera().worldToScreen(world);
     float ox, oy, x1, y1;
     window->toDevice(0, 0, ox, oy);
     window->toDevice(100, 100, x1, y1);

@@ -32,7 +32,7 @@ class ModalPopup : public EngineTest {
     return p;
   }
   void tap(Vec3 world) {
-    Vec3 px = engine.camera().worldToScreen(world, engine.device().width, engine.device().height);
+    Vec3 px = engine.camera().worldToScreen(world);
     engine.input().pointerDown(px);
     engine.frame(1.0 / 60);
     engine.input().pointerUp(px);

@@ -21,8 +21,10 @@
 namespace bride {
 namespace {
 
-// A 200x400 screen: 40 pixels to the world unit, the origin at pixel (100, 200).
+// A 200x400 screen and a frame of its shape: 40 pixels to the world unit, the
+// origin at pixel (100, 200).
 constexpr int kW = 200, kH = 400;
+constexpr float kFrameW = 5, kFrameH = 10;
 
 struct Frame {
   SurfacePtr surface;
@@ -63,7 +65,7 @@ constexpr SDL_Color kBack = kSceneBackground;
 
 class RenderTest : public ::testing::Test {
  protected:
-  RenderTest() : engine(EngineConfig{fixturePath("render"), 1, kW, kH}, nullptr) {
+  RenderTest() : engine(EngineConfig{fixturePath("render"), 1, kW, kH, kFrameW, kFrameH}, nullptr) {
     target.reset(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
     renderer = SDL_CreateSoftwareRenderer(target.get());
     scene = std::make_unique<SceneRenderer>(renderer);

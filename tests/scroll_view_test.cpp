@@ -43,9 +43,7 @@ class ScrollViews : public EngineTest {
   }
 
   // The primary pointer at a world point, as the window sends it.
-  Vec3 px(Vec3 world) {
-    return engine.camera().worldToScreen(world, engine.device().width, engine.device().height);
-  }
+  Vec3 px(Vec3 world) { return engine.camera().worldToScreen(world); }
   void down(Vec3 w) {
     engine.input().pointerDown(px(w));
     engine.frame(kFrame);

@@ -123,7 +123,7 @@ class WindowInput : public EngineTest {
     engine.frame(1.0 / 60);
   }
   void tapWorld(Vec3 w) {
-    Vec3 px = engine.camera().worldToScreen(w, engine.device().width, engine.device().height);
+    Vec3 px = engine.camera().worldToScreen(w);
     tapDevice(px.x, px.y);
   }
   void key(SDL_Keycode k) {

@@ -21,6 +21,7 @@ using namespace bride;
 
 struct Common {
   std::string screen = "1080x1920";
+  std::string cutout;  // empty: what the screen's shape suggests
   std::string data;
   std::uint64_t seed = 0;
   std::string now;
@@ -43,6 +44,26 @@ bool parseScreen(const std::string& s, int& w, int& h) {
   } catch (...) {
     return false;
   }
+}
+
+// "T,R,B,L": the screen's cutout strips in pixels, each 0 or more.
+bool parseCutout(const std::string& s, Insets& out) {
+  float v[4];
+  std::size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t end = i < 3 ? s.find(',', at) : s.size();
+    if (end == std::string::npos) return false;
+    try {
+      std::size_t used;
+      v[i] = std::stof(s.substr(at, end - at), &used);
+      if (used != end - at || !(v[i] >= 0) || v[i] > 16384) return false;
+    } catch (...) {
+      return false;
+    }
+    at = end + 1;
+  }
+  out = {v[0], v[1], v[2], v[3]};
+  return true;
 }
 
 // Makes the engine the options describe; prints why and returns null if it cannot.
@@ -96,6 +117,14 @@ std::unique_ptr<Engine> makeEngine(const Common& c, bool persistentByDefault) {
   registerGameControllers(engine->controllers());
   if (now) engine->device().setClock(*now);
   Device& device = engine->device();
+  if (!c.cutout.empty()) {
+    Insets cut;
+    if (!parseCutout(c.cutout, cut)) {
+      std::cerr << "bride: --cutout takes TOP,RIGHT,BOTTOM,LEFT in pixels, e.g. 96,0,48,0\n";
+      return nullptr;
+    }
+    device.cutoutOverride = cut;
+  }
   if (!c.storePagePrefix.empty()) device.storePagePrefix = c.storePagePrefix;
   if (!c.developerPage.empty()) device.developerPage = c.developerPage;
   if (!c.privacyPage.empty()) device.privacyPolicy = c.privacyPage;
@@ -104,6 +133,9 @@ std::unique_ptr<Engine> makeEngine(const Common& c, bool persistentByDefault) {
 
 void addCommon(CLI::App* app, Common& c) {
   app->add_option("--data", c.data, "Folder of the player's saved progress (created if missing)");
+  app->add_option("--cutout", c.cutout,
+                  "The screen's cutout strips in pixels, TOP,RIGHT,BOTTOM,LEFT (default: a "
+                  "camera cutout and a gesture bar on phones longer than 18:9; 0,0,0,0 for none)");
   app->add_option("--seed", c.seed, "Seed of the game's chance (same seed, same game)");
   app->add_option("--screen", c.screen, "Device screen size the game sees, WxH")
       ->capture_default_str();
@@ -219,13 +251,13 @@ int run(const Common& c, const std::string& scriptPath) {
     if (l.starts_with("error: ")) std::cerr << l << "\n";
   });
   ScriptRunner runner(*engine, std::cout, std::cerr, c.fps,
-                      [](Engine& e, const std::string& path, std::string& error) {
+                      [](Engine& e, const std::string& path, float scale, std::string& error) {
                         const MediaApi* media = loadMedia(error);
                         if (!media) {
                           error = "screenshot: " + error;
                           return false;
                         }
-                        return media->writeScreenshot(e, path, error);
+                        return media->writeScreenshot(e, path, error, scale);
                       });
   int status = runner.run(*in);
   std::cout.flush();

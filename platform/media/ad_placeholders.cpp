@@ -1,5 +1,6 @@
 // The ad placeholders' places, measured in a phone's density-independent
-// pixels so they keep their size from one screen to another.
+// pixels (platform/device.h) so they keep their size from one screen to
+// another, and kept out of the screen's cutouts.
 #include "platform/media/ad_placeholders.h"
 
 #include <algorithm>
@@ -7,15 +8,6 @@
 #include "platform/engine.h"
 
 namespace bride {
-
-namespace {
-
-// The ads' unit: a density-independent pixel of a phone 360 units wide.
-float adUnit(int w, int h) {
-  return std::min(static_cast<float>(w), h * 9.f / 16.f) / 360.f;
-}
-
-}  // namespace
 
 bool AdPlaceholders::covers(float x, float y) const {
   auto in = [x, y](const SDL_FRect& r) {
@@ -34,14 +26,19 @@ bool AdPlaceholders::onClose(float x, float y) const {
 AdPlaceholders adPlaceholders(Engine& engine) {
   const SimulatedAds& ads = engine.ads();
   const int w = engine.device().width, h = engine.device().height;
-  const float u = adUnit(w, h);
+  const float u = screenUnit(w, h);
+  // The ads keep out of the phone's cutouts: the banner hangs just below the
+  // top one, the rectangle stands above the bottom one.
+  const Insets cut = engine.device().cutout();
   AdPlaceholders p;
   p.banner = ads.bannerShown();
   p.mrec = ads.mrecShown();
   p.fullScreen = ads.interstitialShown() || ads.videoShowing();
-  p.bannerRect = {0, 0, static_cast<float>(w), 50 * u};
-  p.mrecRect = {(w - 300 * u) / 2, h - 258 * u, 300 * u, 250 * u};
-  p.closeRect = {w - 52 * u, 12 * u, 40 * u, 40 * u};
+  p.bannerRect = {0, cut.top, static_cast<float>(w), ads.topBannerHeight(w, h)};
+  p.mrecRect = {(w - 300 * u) / 2, h - cut.bottom - 258 * u, 300 * u, 250 * u};
+  p.closeRect = {w - cut.right - 52 * u, cut.top + 12 * u, 40 * u, 40 * u};
+  p.topCutout = {0, 0, static_cast<float>(w), cut.top};
+  p.bottomCutout = {0, h - cut.bottom, static_cast<float>(w), cut.bottom};
   return p;
 }
 

@@ -1,6 +1,7 @@
 // Where the simulated ads' placeholders sit on the device screen, in device
 // pixels (origin top left), so the renderer draws them and the window keeps
-// taps on them away from the game.
+// taps on them away from the game; and the screen's cutout strips, which the
+// renderer marks as the phone shows them.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +14,8 @@ struct AdPlaceholders {
   bool banner = false, mrec = false;
   bool fullScreen = false;  // an interstitial or a rewarded video covers everything
   SDL_FRect bannerRect{}, mrecRect{}, closeRect{};
+  // The phone's cutout strips (empty on a screen without them).
+  SDL_FRect topCutout{}, bottomCutout{};
 
   bool covers(float x, float y) const;
   bool onClose(float x, float y) const;

@@ -48,8 +48,13 @@ std::unique_ptr<Headless>& headless() {
 
 }  // namespace
 
-bool writeScreenshot(Engine& engine, const std::string& path, std::string& error) {
-  const int w = engine.device().width, h = engine.device().height;
+bool writeScreenshot(Engine& engine, const std::string& path, std::string& error, float scale) {
+  if (!(scale > 0 && scale <= 1)) {
+    error = "screenshot: the scale is above 0 and at most 1";
+    return false;
+  }
+  const int w = std::max(1, static_cast<int>(std::lround(engine.device().width * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(engine.device().height * scale)));
   auto& ctx = headless();
   if (!ctx || ctx->surface->w != w || ctx->surface->h != h) {
     ctx.reset();

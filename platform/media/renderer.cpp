@@ -327,6 +327,24 @@ struct SceneRenderer::Impl {
     text("X", c.h * 0.6f, {40, 42, 54, 255}, c.x + c.w / 2, c.y + c.h / 2, true);
   }
 
+  // The phone's own strips over the game, as a phone shows an app that keeps
+  // out of them: black, with the camera's hole in the top one and the gesture
+  // bar in the bottom one.
+  void cutouts(const AdPlaceholders& p) {
+    const SDL_Color black{0, 0, 0, 255};
+    if (p.topCutout.h > 0) {
+      const SDL_FRect t = toTarget(p.topCutout);
+      fill(t, black);
+      text("\u25CF", t.h * 0.5f, {34, 36, 44, 255}, t.x + t.w / 2, t.y + t.h / 2, false);
+    }
+    if (p.bottomCutout.h > 0) {
+      const SDL_FRect b = toTarget(p.bottomCutout);
+      fill(b, black);
+      const float barH = std::max(2.f, b.h * 0.1f), barW = b.w * 0.3f;
+      fill({b.x + (b.w - barW) / 2, b.y + (b.h - barH) / 2, barW, barH}, {200, 200, 206, 255});
+    }
+  }
+
   void ads(Engine& engine, double videoSeconds) {
     const AdPlaceholders p = adPlaceholders(engine);
     const SimulatedAds& a = engine.ads();
@@ -363,6 +381,7 @@ struct SceneRenderer::Impl {
       }
       closeControl(p.closeRect);
     }
+    cutouts(p);
   }
 
   // ---- what changed ----
@@ -518,12 +537,12 @@ bool SceneRenderer::update(Engine& engine, const SDL_Rect* area) {
   m.area = target;
   m.devW = std::max(1, engine.device().width);
   m.devH = std::max(1, engine.device().height);
-  const float hh = engine.camera().halfHeight;
+  const Camera& cam = engine.camera();
   const float sx = static_cast<float>(m.area.w) / m.devW,
               sy = static_cast<float>(m.area.h) / m.devH;
-  const float k = m.devH / (2 * hh);  // device pixels per world unit
+  const float k = cam.pixelsPerUnit;  // device pixels per world unit
   m.ppu = k * std::max(sx, sy);
-  m.screen = {k * sx, 0, 0, -k * sy, m.area.w / 2.f, m.area.h / 2.f};
+  m.screen = {k * sx, 0, 0, -k * sy, cam.origin.x * sx, cam.origin.y * sy};
   m.store.beginFrame(m.frame, m.ppu);
 
   collectDrawList(engine, m.screen, m.list);

@@ -72,8 +72,9 @@ bool renderToSurface(Engine& engine, SDL_Surface* surface, std::string& error,
                      RenderStats* stats = nullptr);
 
 // Renders the current frame headless with SDL's software renderer at the
-// device's screen size and writes it as a PNG. On failure returns false and
-// says why in `error`.
-bool writeScreenshot(Engine& engine, const std::string& path, std::string& error);
+// device's screen size times `scale` (in (0, 1]: a smaller picture of the same
+// screen) and writes it as a PNG. On failure returns false and says why in
+// `error`.
+bool writeScreenshot(Engine& engine, const std::string& path, std::string& error, float scale = 1);
 
 }  // namespace bride

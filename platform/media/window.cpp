@@ -23,8 +23,7 @@ using Clock = std::chrono::steady_clock;
 // A tap on an input field gives it the keyboard (the phone shows its own); a
 // tap anywhere else takes the keyboard away.
 void focusFieldAt(Engine& engine, float x, float y) {
-  Vec3 world =
-      engine.camera().screenToWorld({x, y, 0}, engine.device().width, engine.device().height);
+  Vec3 world = engine.camera().screenToWorld({x, y, 0});
   GameObject* hit = engine.hitTest(world);
   InputField* field = hit ? hit->get<InputField>() : nullptr;
   if (field && !field->live()) field = nullptr;

@@ -260,6 +260,8 @@ void TaskScript::OpenTasks_Btn() {
 void TaskScript::CloseTasks_Btn() {
   if (ButtonSound) ButtonSound->need<AudioSource>().play();
   TasksPanel->setActive(false);
+  // Shrunk while closed: a closed board is no open popup.
+  TasksPanel->localScale = {0, 0, 1};
 }
 
 // The back key closes the board before it leaves the screen.

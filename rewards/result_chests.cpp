@@ -147,6 +147,11 @@ Routine ResultFinal_Scene::Home_Wait() {
   Curtain->need<Animator>().setEnabled(true);
 }
 
+bool ResultFinal_Scene::onBack() {
+  if (Home_btn && Home_btn->activeInHierarchy() && !engine().openModal()) callHandler("HomeBtn");
+  return true;
+}
+
 void registerResultFinalScene(ControllerRegistry& reg) {
   using R = ResultFinal_Scene;
   reg.add<R>("ResultFinal_Scene")

@@ -54,6 +54,9 @@ class ResultFinal_Scene : public Controller {
   int BoxNo = 0;
 
   void start() override;
+  // The back key: Home once it is shown; before that the prizes are still
+  // being handed out, and the key is taken and ignored rather than quitting.
+  bool onBack() override;
   bool wantsUpdate() const override { return true; }
   void update() override;
 

@@ -189,6 +189,9 @@ const PartEntry kParts[] = {
     {"nosering", [](Canvas& c, const Look& l, bool) { paintNoseRing(c, l); }},
     {"flower", [](Canvas& c, const Look& l, bool) { paintFlower(c, l); }},
     {"crown", [](Canvas& c, const Look& l, bool) { paintCrown(c, l); }},
+    {"veil", [](Canvas& c, const Look& l, bool) { paintVeil(c, l); }},
+    {"glasses", [](Canvas& c, const Look& l, bool) { paintGlasses(c, l); }},
+    {"blush", [](Canvas& c, const Look& l, bool) { paintBlush(c, l); }},
 };
 
 }  // namespace

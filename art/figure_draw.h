@@ -107,5 +107,9 @@ void paintHeadNecklace(Canvas& c, const Look& look);
 void paintNoseRing(Canvas& c, const Look& look);
 void paintFlower(Canvas& c, const Look& look);
 void paintCrown(Canvas& c, const Look& look);
+// figure_extras.cpp
+void paintVeil(Canvas& c, const Look& look);
+void paintGlasses(Canvas& c, const Look& look);
+void paintBlush(Canvas& c, const Look& look);
 
 }  // namespace bride::art::figure

@@ -9,8 +9,10 @@
 #include "contest/rounds.h"
 #include "platform/engine.h"
 #include "platform/tweening.h"
+#include "shell/daily_tasks.h"
 #include "shell/game_manager.h"
 #include "shell/pref_keys.h"
+#include "shell/store_commit.h"
 
 namespace bride {
 namespace {
@@ -206,8 +208,17 @@ Routine Velmora_Random::Progress_Score() {
     find("GemFly").need<ParticleEffect>().stop();
     PrefStore& prefs = engine().prefs();
     int total = prefs.getInt(keys::GemsTotal) + GemsNo;
-    prefs.setInt(keys::GemsTotal, total);
-    d.GemsBar->child(1).need<Text>().text = std::to_string(total);
+    // The credit and the day's game tasks it finishes, in one transaction:
+    // every contest counts as finished, a win (never a tie) as won.
+    PrefChanges changes{{std::string(keys::GemsTotal), PrefValue{total}}};
+    const bool won = d.TotalScore_Char1 > d.TotalScore_Char2;
+    for (std::string_view counter : {keys::Comp3Game, keys::Win1Game, keys::Win2Games,
+                                     keys::Win5Game, keys::Win4GamesR, keys::Win7Games}) {
+      if (counter != keys::Comp3Game && !won) continue;
+      if (auto c = counterChange(prefs, counter)) changes.push_back(std::move(*c));
+    }
+    if (commitChanges(*this, changes))
+      d.GemsBar->child(1).need<Text>().text = std::to_string(total);
   }
   startRoutine("WinChar_fun", WinChar_fun());
 }

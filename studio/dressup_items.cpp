@@ -159,6 +159,7 @@ void Velmora_Dressup::applyItem(const ItemCategory& cat) {
   for (const std::string& piece : this->*cat.catalogue)
     if (spriteName(piece) == spriteName(face)) renderer.sprite = piece;
   renderer.setEnabled(true);
+  countItemTask(cat.handler, clicked.name(), renderer.sprite);
   if (cat.hidesBase) layer(kBaseOutfitLayer).need<SpriteRenderer>().setEnabled(false);
   scaleTo(clicked, Vec3{1.14f, 1.1f, 1}, 0, eased(Ease::Linear));
   // The sparkles always spread over the dress, whatever was put on.

@@ -5,6 +5,7 @@
 // bride and buttons through the links declared here.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,6 +182,9 @@ class Velmora_Dressup : public Controller {
   Routine Cross_ExitWait();
 
   void applyItem(const ItemCategory& cat);
+  // Counts an item put on for the day's item task, once per item a visit.
+  void countItemTask(std::string_view handler, const std::string& item, std::string_view piece);
+  std::set<std::string> countedItems_;
   void wearPiece(bool top);
   void playSound(std::size_t slot);
   void hidePricePanel();

@@ -205,9 +205,21 @@ Warp warpFor(int srcW, int srcH, float crop, Vec3 corner, float a, float b, floa
   return w;
 }
 
+// The texel under the pixel of an upright picture at its size, perhaps mirrored.
+BRIDE_ALWAYS_INLINE std::uint32_t directPixel(const Pixmap& src, const Warp& w, Tint tint, int x,
+                                              int y) {
+  const int u = w.flipX ? w.w - 1 - x : x, t = w.flipY ? w.h - 1 - y : y;
+  if (u < 0 || t < 0 || u >= w.partW || t >= w.partH) return 0;
+  const std::uint32_t p = src.row(t)[u];
+  if (tint.white() || p == 0) return p;
+  return (p & 0xFF000000u) | (scale(p, tint.r) & 0x00FF0000u) | (scale(p, tint.g) & 0x0000FF00u) |
+         (scale(p, tint.b) & 0x000000FFu);
+}
+
 // One bilinear sample at the pixel's centre, in integer arithmetic: the
 // weights in 1/256ths. Texels outside the picture's used part are clear.
-static std::uint32_t bilinearPixel(const Pixmap& src, const Warp& w, Tint tint, int x, int y) {
+BRIDE_ALWAYS_INLINE std::uint32_t bilinearPixel(const Pixmap& src, const Warp& w, Tint tint, int x,
+                                                int y) {
   const float px = w.minX + x + 0.5f, py = w.minY + y + 0.5f;
   const float u = w.ia * px + w.ic * py - 0.5f, t = w.ib * px + w.id * py - 0.5f;
   if (!(u > -1 && t > -1 && u < w.partW && t < w.partH)) return 0;
@@ -244,14 +256,7 @@ static std::uint32_t bilinearPixel(const Pixmap& src, const Warp& w, Tint tint, 
 }
 
 std::uint32_t samplePixel(const Pixmap& src, const Warp& w, Tint tint, int x, int y) {
-  if (w.direct) {
-    const int u = w.flipX ? w.w - 1 - x : x, t = w.flipY ? w.h - 1 - y : y;
-    if (u < 0 || t < 0 || u >= w.partW || t >= w.partH) return 0;
-    const std::uint32_t p = src.row(t)[u];
-    if (tint.white() || p == 0) return p;
-    return (p & 0xFF000000u) | (scale(p, tint.r) & 0x00FF0000u) | (scale(p, tint.g) & 0x0000FF00u) |
-           (scale(p, tint.b) & 0x000000FFu);
-  }
+  if (w.direct) return directPixel(src, w, tint, x, y);
   if (w.samples == 1) return bilinearPixel(src, w, tint, x, y);
   const int n = w.samples;
   // The pixel's centre, to leave pixels well clear of the picture at once.
@@ -453,6 +458,52 @@ static void warpRowSpan(const Pixmap& src, const Warp& w, int y, int& lo, int& h
   if (hi < lo) hi = lo;
 }
 
+// bilinearPixel over the pixels [x0, x1) of row y of an upright warp, blended
+// into `d` (the frame row, shifted to the warp's left edge): the same numbers,
+// with the texel row and its weight worked out once for the row.
+static void uprightRow(const Pixmap& src, const Warp& w, Tint tint, std::uint8_t alpha, int y,
+                       int x0, int x1, std::uint32_t* d) {
+  const float py = w.minY + y + 0.5f;
+  const float t = w.ib * (w.minX + x0 + 0.5f) + w.id * py - 0.5f;
+  if (!(t > -1 && t < w.partH)) return;
+  const float ft0 = std::floor(t);
+  const int t0 = static_cast<int>(ft0);
+  const auto wt = static_cast<std::uint32_t>((t - ft0) * 256 + 0.5f);
+  const std::uint32_t* r0 = t0 >= 0 ? src.row(t0) : nullptr;
+  const std::uint32_t* r1 = t0 + 1 < w.partH ? src.row(t0 + 1) : nullptr;
+  const int last = w.partW - 1;
+  for (int x = x0; x < x1; ++x) {
+    const float px = w.minX + x + 0.5f;
+    const float u = w.ia * px + w.ic * py - 0.5f;
+    if (!(u > -1 && u < w.partW)) continue;
+    const float fu0 = std::floor(u);
+    const int u0 = static_cast<int>(fu0);
+    const auto wu = static_cast<std::uint32_t>((u - fu0) * 256 + 0.5f);
+    const bool inL = u0 >= 0, inR = u0 < last;
+    const std::uint32_t p00 = r0 && inL ? r0[u0] : 0u, p10 = r0 && inR ? r0[u0 + 1] : 0u;
+    const std::uint32_t p01 = r1 && inL ? r1[u0] : 0u, p11 = r1 && inR ? r1[u0 + 1] : 0u;
+    if ((p00 | p10 | p01 | p11) == 0) continue;
+    const std::uint32_t w00 = (256 - wu) * (256 - wt), w10 = wu * (256 - wt), w01 = (256 - wu) * wt,
+                        w11 = wu * wt;
+    auto mixed = [&](int shift) {
+      return (((p00 >> shift) & 0xFF) * w00 + ((p10 >> shift) & 0xFF) * w10 +
+              ((p01 >> shift) & 0xFF) * w01 + ((p11 >> shift) & 0xFF) * w11 + 32768) >>
+             16;
+    };
+    const std::uint32_t a = mixed(24);
+    if (a == 0) continue;
+    std::uint32_t r = std::min(a, mixed(16)), g = std::min(a, mixed(8)), b = std::min(a, mixed(0));
+    if (!tint.white()) {
+      r = (r * tint.r + 127) / 255;
+      g = (g * tint.g + 127) / 255;
+      b = (b * tint.b + 127) / 255;
+    }
+    std::uint32_t px32 = (a << 24) | (r << 16) | (g << 8) | b;
+    if (alpha != 255) px32 = scale(px32, alpha);
+    d[x] = over(d[x], px32);
+  }
+}
+
 void Compositor::drawOp(const Op& op, int x0, int x1, int y0, int y1) {
   switch (op.kind) {
     case Op::Kind::Fill:
@@ -491,12 +542,26 @@ void Compositor::drawOp(const Op& op, int x0, int x1, int y0, int y1) {
         warpRowSpan(*op.image, op.warp, y - op.warp.y, lo, hi);
         lo += op.warp.x;
         hi += op.warp.x;
-        for (int x = lo; x < hi; ++x) {
-          std::uint32_t s = samplePixel(*op.image, op.warp, op.tint, x - op.warp.x, y - op.warp.y);
-          if (s == 0) continue;
-          if (op.alpha != 255) s = scale(s, op.alpha);
-          d[x] = over(d[x], s);
-        }
+        // One loop for each kind of sample, so each inlines its own.
+        auto blend = [&](auto sample) {
+          for (int x = lo; x < hi; ++x) {
+            std::uint32_t s = sample(x - op.warp.x, y - op.warp.y);
+            if (s == 0) continue;
+            if (op.alpha != 255) s = scale(s, op.alpha);
+            d[x] = over(d[x], s);
+          }
+        };
+        const Pixmap& img = *op.image;
+        const Warp& w = op.warp;
+        if (w.direct)
+          blend([&](int x, int yy) { return directPixel(img, w, op.tint, x, yy); });
+        else if (w.samples == 1 && w.ib == 0 && w.ic == 0)
+          uprightRow(img, w, op.tint, op.alpha, y - op.warp.y, lo - op.warp.x, hi - op.warp.x,
+                     d + op.warp.x);
+        else if (w.samples == 1)
+          blend([&](int x, int yy) { return bilinearPixel(img, w, op.tint, x, yy); });
+        else
+          blend([&](int x, int yy) { return samplePixel(img, w, op.tint, x, yy); });
       }
       break;
   }

@@ -28,7 +28,12 @@ using namespace bride::bench;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kSettleSeconds = 6;  // the scene opens and paints its art
-constexpr double idleSeconds() = 20;  // then the player does nothing
+// Then the player does nothing for 20 s; BRIDE_BENCH_IDLE_SECONDS shortens it
+// (for the test that only checks that every benchmark runs).
+double idleSeconds() {
+  const char* s = std::getenv("BRIDE_BENCH_IDLE_SECONDS");
+  return s && std::atof(s) > 0 ? std::atof(s) : 20;
+}
 constexpr double kIdleTargetPct = 5;  // of one core
 constexpr double kStudioTargetMb = 150;
 

@@ -21,6 +21,9 @@ struct Outcome {
   bool keyOffered;
   bool closeAfterGems;  // the close button shows once the gems are in
 };
+void PrintTo(const Outcome& o, std::ostream* os) {
+  *os << o.name;
+}
 
 const Outcome kOutcomes[] = {
     {"win", "24", "19", "BGs_Folder/Png/Win", 0, 1, 500, 599, {-2.54f, -4.31f, 0}, true, false},

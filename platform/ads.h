@@ -66,9 +66,21 @@ class SimulatedAds : public AdService {
   bool interstitialShown() const { return interstitial_; }
   void closeInterstitial() { interstitial_ = false; }
   bool videoShowing() const { return static_cast<bool>(pending_); }
+  // A full-screen advert is in front of the game: an interstitial, or a video
+  // not yet watched to its end or closed. The game stands still meanwhile.
+  bool coversScreen() const { return interstitial_ || (pending_ && !pendingReady_); }
   // Headless play finishes videos by itself on the next frame; a window lets
   // the player watch or close them.
   void setAutoFinish(bool on) { autoFinish_ = on; }
+  // Headless play closes an interstitial by itself at the start of the frame
+  // after the one it opened in, so it never holds the game; a window, or a
+  // script that holds it, leaves it to the close control.
+  void setAutoClose(bool on) { autoClose_ = on; }
+  bool autoClose() const { return autoClose_; }
+  // Called by the engine before anything else in a frame.
+  void beginFrame() {
+    if (autoClose_) interstitial_ = false;
+  }
 
  private:
   void record(std::string what) { requests_.push_back(std::move(what)); }
@@ -77,6 +89,7 @@ class SimulatedAds : public AdService {
   bool available_ = true;
   VideoOutcome outcome_ = VideoOutcome::Watched;
   bool autoFinish_ = true;
+  bool autoClose_ = true;
   bool banner_ = false, mrec_ = false, interstitial_ = false;
   std::function<void(bool)> pending_;
   bool pendingReady_ = false;

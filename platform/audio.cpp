@@ -1,4 +1,4 @@
-// Audio sources and the global pause.
+// Audio sources, the global pause and the hold of the game.
 #include "platform/audio.h"
 
 #include <algorithm>
@@ -19,16 +19,18 @@ void Audio::play(AudioSource& s) {
   s.playing_ = true;
   s.elapsed_ = 0;
   s.pausedByGlobal_ = paused_ && !s.ignorePause;
-  if (!s.pausedByGlobal_) backend_->started(s);
+  s.heldByGame_ = false;  // a sound started during a hold is the dialog's
+  if (audible(s)) backend_->started(s);
 }
 
 void Audio::stop(AudioSource& s) {
   if (!s.playing_) return;
   // A source held by the global pause is stopped too: the mixer must let it
   // go, or a replay before the next frame would resume the old position.
-  bool tell = audible(s) || s.pausedByGlobal_;
+  bool tell = audible(s) || s.pausedByGlobal_ || s.heldByGame_;
   s.playing_ = false;
   s.pausedByGlobal_ = false;
+  s.heldByGame_ = false;
   playing_.erase(std::remove(playing_.begin(), playing_.end(), &s), playing_.end());
   if (tell) backend_->stopped(s);
 }
@@ -39,7 +41,7 @@ void Audio::forget(AudioSource& s) {
 
 void Audio::release(AudioSource& s) {
   if (!s.playing_) return;
-  if (s.loop || s.pausedByGlobal_) {
+  if (s.loop || s.pausedByGlobal_ || s.heldByGame_) {
     stop(s);
     return;
   }
@@ -52,38 +54,46 @@ void Audio::playOnce(const std::string& clip) {
   if (!paused_) backend_->playedOnce(clip);
 }
 
+void Audio::silence(AudioSource& s, bool AudioSource::*reason, bool on) {
+  if (s.*reason == on) return;
+  const bool was = audible(s);
+  s.*reason = on;
+  const bool now = audible(s);
+  if (was && !now)
+    backend_->stopped(s);
+  else if (!was && now)
+    backend_->started(s);
+}
+
 void Audio::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  for (AudioSource* s : playing_) {
-    if (s->ignorePause) continue;
-    if (paused && !s->pausedByGlobal_) {
-      s->pausedByGlobal_ = true;
-      backend_->stopped(*s);
-    } else if (!paused && s->pausedByGlobal_) {
-      s->pausedByGlobal_ = false;
-      backend_->started(*s);
-    }
-  }
+  for (AudioSource* s : playing_)
+    if (!s->ignorePause) silence(*s, &AudioSource::pausedByGlobal_, paused);
 }
 
 void Audio::setIgnorePause(AudioSource& s, bool on) {
   s.ignorePause = on;
   if (!s.playing_) return;
-  const bool held = paused_ && !on;
-  if (held == s.pausedByGlobal_) return;
-  s.pausedByGlobal_ = held;
-  if (held)
-    backend_->stopped(s);
-  else
-    backend_->started(s);
+  silence(s, &AudioSource::pausedByGlobal_, paused_ && !on);
+}
+
+void Audio::setHold(AudioHold h) {
+  if (h == hold_) return;
+  const bool stronger = h > hold_;
+  hold_ = h;
+  for (AudioSource* s : playing_) {
+    const bool covered = h == AudioHold::All || (h == AudioHold::Effects && !s->ignorePause);
+    // A stronger hold silences what plays now; a weaker one only lets go.
+    silence(*s, &AudioSource::heldByGame_, covered && (s->heldByGame_ || stronger));
+  }
 }
 
 void Audio::advance(double dt) {
   // One-shot sounds end after their clip; looping ones play until stopped.
   for (std::size_t i = 0; i < playing_.size();) {
     AudioSource* s = playing_[i];
-    if (!s->pausedByGlobal_ && !s->loop) {
+    if (!s->pausedByGlobal_ && !s->heldByGame_ && !s->loop) {
       s->elapsed_ += dt;
       if (s->elapsed_ >= clipLength(s->clip)) {
         stop(*s);

@@ -1,8 +1,12 @@
 // Audio: sources play clips; a global pause silences every source but those
 // exempt from it (the music), and resuming restarts only what the pause
-// stopped. Headless, nothing is heard but the state is kept the same way.
+// stopped. While the game is held (an advert in front of it, a dialog over
+// it) the sources that were playing fall silent in place and go on when the
+// hold ends; sounds started during the hold (the dialog's) play as usual.
+// Headless, nothing is heard but the state is kept the same way.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +27,10 @@ class AudioBackend {
   virtual void playedOnce(const std::string& /*clip*/) {}
 };
 
+// What a hold of the game silences: nothing, every effect but the music
+// (a dialog over the game), or everything (an advert in front of it).
+enum class AudioHold : std::uint8_t { None, Effects, All };
+
 class Audio {
  public:
   Audio();
@@ -39,7 +47,13 @@ class Audio {
 
   // Sources currently playing (paused ones included), for the mixer.
   const std::vector<AudioSource*>& playing() const { return playing_; }
-  static bool audible(const AudioSource& s) { return s.playing_ && !s.pausedByGlobal_; }
+  static bool audible(const AudioSource& s) {
+    return s.playing_ && !s.pausedByGlobal_ && !s.heldByGame_;
+  }
+
+  // Called by the engine when a hold of the game begins, changes or ends.
+  void setHold(AudioHold h);
+  AudioHold hold() const { return hold_; }
 
   // Sets a source's exemption from the global pause and applies it at once.
   void setIgnorePause(AudioSource& s, bool on);
@@ -59,12 +73,16 @@ class Audio {
   friend class AudioSource;
   void play(AudioSource& s);
   void stop(AudioSource& s);
+  // Changes one of the reasons a source is silent, telling the backend when
+  // that makes it audible or silent.
+  void silence(AudioSource& s, bool AudioSource::*reason, bool on);
 
   AudioBackend silent_;
   AudioBackend* backend_;
   std::map<std::string, double, std::less<>> lengths_;
   std::vector<AudioSource*> playing_;
   bool paused_ = false;
+  AudioHold hold_ = AudioHold::None;
   float volume_ = 1;
 };
 

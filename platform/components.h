@@ -180,7 +180,7 @@ class AudioSource : public Behaviour {
   void onDisable() override;
   // A copy starts silent.
   void forgetPlayback() override {
-    playing_ = pausedByGlobal_ = false;
+    playing_ = pausedByGlobal_ = heldByGame_ = false;
     elapsed_ = 0;
   }
 
@@ -188,6 +188,7 @@ class AudioSource : public Behaviour {
   friend class Audio;
   bool playing_ = false;
   bool pausedByGlobal_ = false;
+  bool heldByGame_ = false;  // silenced, in place, while the game is held
   double elapsed_ = 0;
 };
 

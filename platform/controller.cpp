@@ -101,12 +101,12 @@ void Controller::remapLinks(const std::function<ObjRef(const ObjRef&)>& remap) {
   remapFieldLinks(type_->fields, *this, remap);
 }
 
-RoutineId Controller::startRoutine(std::string_view name, Routine routine) {
+RoutineId Controller::startRoutine(std::string_view name, Routine routine, TimeBase clock) {
   if (routines_.size() > 16) {
     auto& sched = engine().routines();
     std::erase_if(routines_, [&](RoutineId id) { return !sched.running(id); });
   }
-  RoutineId id = engine().routines().start(this, name, std::move(routine));
+  RoutineId id = engine().routines().start(this, name, std::move(routine), clock);
   if (engine().routines().running(id)) routines_.push_back(id);
   return id;
 }

@@ -128,7 +128,9 @@ class Controller : public Behaviour {
 
   // Timed routines and scheduled calls owned by this controller; they end when
   // it is destroyed.
-  RoutineId startRoutine(std::string_view name, Routine routine);
+  // A routine on TimeBase::Interface is a dialog's own: it runs on while the
+  // dialog holds the game.
+  RoutineId startRoutine(std::string_view name, Routine routine, TimeBase clock = TimeBase::Game);
   void stopRoutine(RoutineId id);
   void stopAllRoutines();
   // Calls fn once after `delay` seconds of game time.

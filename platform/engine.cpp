@@ -118,6 +118,7 @@ bool Engine::build(std::string_view scene) {
   // Laid out before it wakes: its opening steps see their objects in place.
   layout_.placeNew(made);
   scene_ = std::string(scene);
+  holdForDialog(false);  // a dialog's hold ends with its screen
   clicked_ = {};
   pressedOn_ = {};
   scrolling_.cancel();
@@ -414,6 +415,11 @@ GameObject* Engine::hitTest(Vec3 world) const {
 
 void Engine::dispatchInput() {
   const auto& events = input_.beginFrame();
+  if (advertHold_) {
+    // The advert takes every touch; the game sees none of them.
+    ads_.update();
+    return;
+  }
   auto forBehaviours = [this](GameObject* o, void (Behaviour::*hook)()) {
     if (!o) return;
     std::vector<Behaviour*> list;
@@ -491,22 +497,35 @@ void Engine::runUpdates() {
   }
 }
 
-void Engine::advanceAnimations(float dt) {
-  for (std::size_t i = 0; i < animators_.size(); ++i) {
-    Animator* a = animators_[i];
-    if (!a->destroyed() && a->live()) a->advance(dt);
-  }
-  for (std::size_t i = 0; i < particles_.size();) {
-    ParticleEffect* p = particles_[i];
-    if (p->destroyed() || !p->playing_) {
-      particles_.erase(particles_.begin() + static_cast<long>(i));
-      continue;
+void Engine::advanceAnimations(float dt, double interfaceDt) {
+  if (!held()) {  // held, animators and particles stand still where they are
+    for (std::size_t i = 0; i < animators_.size(); ++i) {
+      Animator* a = animators_[i];
+      if (!a->destroyed() && a->live()) a->advance(dt);
     }
-    p->elapsed_ += dt;
-    if (!p->loop && p->elapsed_ >= p->duration) p->playing_ = false;
-    ++i;
+    for (std::size_t i = 0; i < particles_.size();) {
+      ParticleEffect* p = particles_[i];
+      if (p->destroyed() || !p->playing_) {
+        particles_.erase(particles_.begin() + static_cast<long>(i));
+        continue;
+      }
+      p->elapsed_ += dt;
+      if (!p->loop && p->elapsed_ >= p->duration) p->playing_ = false;
+      ++i;
+    }
   }
-  audio_.advance(dt);
+  // Held sounds keep their place; what plays during a dialog's hold is the dialog's.
+  audio_.advance(interfaceDt);
+}
+
+AudioHold Engine::audioHold() const {
+  if (advertHold_) return AudioHold::All;
+  return dialogHold_ ? AudioHold::Effects : AudioHold::None;
+}
+
+void Engine::holdForDialog(bool on) {
+  dialogHold_ = on;
+  audio_.setHold(audioHold());
 }
 
 void Engine::changeScene() {
@@ -518,20 +537,25 @@ void Engine::changeScene() {
 
 void Engine::frame(double dt) {
   ++frames_;
+  ads_.beginFrame();
+  advertHold_ = ads_.coversScreen();
+  audio_.setHold(audioHold());
   // Game time is kept in double so long sessions do not drift; tweens step in float.
   const double scaled = dt * timeScale;
-  deltaTime_ = static_cast<float>(scaled);
-  time_ += scaled;
+  const double game = held() ? 0 : scaled;
+  const double interface = advertHold_ ? 0 : scaled;
+  deltaTime_ = static_cast<float>(game);
+  time_ += game;
   routines_.beginFrame();
-  routines_.advance(scaled);
-  device_.advance(scaled);
+  routines_.advance(game, interface);
+  device_.advance(scaled);  // the device's own clock never stops
 
   dispatchInput();
   runStarts();
   runUpdates();
-  routines_.step();
-  tweens_.step(deltaTime_);
-  advanceAnimations(deltaTime_);
+  routines_.step(held());
+  tweens_.step(deltaTime_, static_cast<float>(interface));
+  advanceAnimations(deltaTime_, interface);
   changeScene();
   layout_.update();
   for (GridLayout* g : grids_)

@@ -1,7 +1,9 @@
 // The engine: owns the scene tree and every platform service, and runs frames
 // in one fixed order:
 //
-//   1. clock: game time advances by dt times the time scale
+//   1. clock: game time advances by dt times the time scale, unless the game
+//      is held (a full-screen advert in front of it, or a dialog over it);
+//      interface time advances too unless an advert covers the screen
 //   2. input and service callbacks: pointer events (presses, drags, button
 //      clicks), then ad completions
 //   3. per-frame steps: first starts of newly active behaviours, then updates
@@ -88,6 +90,17 @@ class Engine {
   float timeScale = 1;
   std::uint64_t frameCount() const { return frames_; }
 
+  // Holding the game. While a full-screen advert covers the screen, game and
+  // interface time stand still (routines, tweens, animators, particles), every
+  // sound falls silent in place and the game takes no touch; it all goes on
+  // when the advert closes. A dialog over the game holds it the same way
+  // except that interface time runs, for the dialog's own tweens and routines
+  // (TimeBase::Interface), and the music plays on. A scene change ends a
+  // dialog's hold.
+  void holdForDialog(bool on);
+  bool heldForDialog() const { return dialogHold_; }
+  bool held() const { return dialogHold_ || advertHold_; }
+
   // Scenes. openFirst builds a scene at once (the first scene, or a test's);
   // loadScene asks for a load at the end of the current frame.
   bool openFirst(std::string_view scene);
@@ -159,7 +172,8 @@ class Engine {
   void dispatchInput();
   void runStarts();
   void runUpdates();
-  void advanceAnimations(float dt);
+  void advanceAnimations(float dt, double interfaceDt);
+  AudioHold audioHold() const;
   void changeScene();
   bool build(std::string_view scene);
   // Registers a newly built or copied tree: its controllers, and the first
@@ -201,6 +215,8 @@ class Engine {
   Vec3 pointerWorld_;
   bool deadPending_ = false;
   bool quitRequested_ = false;
+  bool dialogHold_ = false;
+  bool advertHold_ = false;  // read from the ad service at the start of each frame
 };
 
 }  // namespace bride

@@ -30,7 +30,8 @@ RoutineScheduler::~RoutineScheduler() {
     if (s.live && s.h) s.h.destroy();
 }
 
-RoutineId RoutineScheduler::start(Controller* owner, std::string_view name, Routine routine) {
+RoutineId RoutineScheduler::start(Controller* owner, std::string_view name, Routine routine,
+                                  TimeBase clock) {
   Routine::Handle h = routine.release();
   if (!h) return {};
   std::uint32_t slot;
@@ -47,6 +48,7 @@ RoutineId RoutineScheduler::start(Controller* owner, std::string_view name, Rout
   s.name = name;
   s.live = true;
   s.killed = false;
+  s.interface = clock == TimeBase::Interface;
   h.promise().scheduler = this;
   h.promise().slot = slot;
   ++live_;
@@ -57,8 +59,11 @@ RoutineId RoutineScheduler::start(Controller* owner, std::string_view name, Rout
 
 void RoutineScheduler::sleep(std::uint32_t slot, double seconds) {
   // Heap entries carry the generation so a stopped routine's wake is skipped.
-  heap_.push_back({now_ + std::max(0.0, seconds), seq_++, slot, slots_[slot].gen, frame_});
-  std::push_heap(heap_.begin(), heap_.end(), Later{});
+  const bool interface = slots_[slot].interface;
+  std::vector<Wake>& heap = interface ? interfaceHeap_ : heap_;
+  heap.push_back({(interface ? interfaceNow_ : now_) + std::max(0.0, seconds), seq_++, slot,
+                  slots_[slot].gen, frame_});
+  std::push_heap(heap.begin(), heap.end(), Later{});
 }
 
 void RoutineScheduler::resume(std::uint32_t slot) {
@@ -110,12 +115,17 @@ bool RoutineScheduler::running(RoutineId id) const {
          slots_[id.slot].live && !slots_[id.slot].killed;
 }
 
-void RoutineScheduler::step() {
-  const double due = now_ + kTimeEpsilon;
-  while (!heap_.empty() && heap_.front().at <= due) {
-    std::pop_heap(heap_.begin(), heap_.end(), Later{});
-    Wake w = heap_.back();
-    heap_.pop_back();
+void RoutineScheduler::step(bool gameHeld) {
+  if (!gameHeld) wake(heap_, now_);
+  wake(interfaceHeap_, interfaceNow_);
+}
+
+void RoutineScheduler::wake(std::vector<Wake>& heap, double now) {
+  const double due = now + kTimeEpsilon;
+  while (!heap.empty() && heap.front().at <= due) {
+    std::pop_heap(heap.begin(), heap.end(), Later{});
+    Wake w = heap.back();
+    heap.pop_back();
     if (w.slot >= slots_.size() || slots_[w.slot].gen != w.gen || !slots_[w.slot].live) continue;
     if (w.frame == frame_) {
       // Started waiting during this frame (a zero wait): next frame.
@@ -125,8 +135,8 @@ void RoutineScheduler::step() {
     resume(w.slot);
   }
   for (const Wake& w : deferred_) {
-    heap_.push_back(w);
-    std::push_heap(heap_.begin(), heap_.end(), Later{});
+    heap.push_back(w);
+    std::push_heap(heap.begin(), heap.end(), Later{});
   }
   deferred_.clear();
 }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/time_base.h"
+
 namespace bride {
 
 class RoutineScheduler;
@@ -83,20 +85,27 @@ class RoutineScheduler {
   void setErrorSink(RoutineErrorSink sink) { sink_ = std::move(sink); }
 
   // Adopts the routine and runs it up to its first wait. `owner` may be null
-  // for routines that belong to the engine itself.
-  RoutineId start(Controller* owner, std::string_view name, Routine routine);
+  // for routines that belong to the engine itself. Its waits count `clock`.
+  RoutineId start(Controller* owner, std::string_view name, Routine routine,
+                  TimeBase clock = TimeBase::Game);
   // Ends a routine (its frame is destroyed; a routine that stops itself ends
   // at its next wait). Unknown or finished ids are ignored.
   void stop(RoutineId id);
   bool running(RoutineId id) const;
 
-  // Game time in seconds; advanced by the engine before routines step.
+  // Game time in seconds; advanced by the engine before routines step, with
+  // interface time beside it (the two differ only while a dialog holds the game).
   double now() const { return now_; }
-  void advance(double dt) { now_ += dt; }
+  void advance(double dt, double interfaceDt) {
+    now_ += dt;
+    interfaceNow_ += interfaceDt;
+  }
+  void advance(double dt) { advance(dt, dt); }
   // Marks a new frame: waits begun from here on end on a later frame at the earliest.
   void beginFrame() { ++frame_; }
-  // Resumes every routine whose wait has ended by now, in wake order.
-  void step();
+  // Resumes every routine whose wait has ended by now, in wake order; while
+  // the game is held only those on interface time (even zero waits park).
+  void step(bool gameHeld = false);
   std::size_t liveCount() const { return live_; }
 
  private:
@@ -107,8 +116,9 @@ class RoutineScheduler {
     Controller* owner = nullptr;
     std::string name;
     bool live = false;
-    bool killed = false;    // stopped while running its own step
-    bool resuming = false;  // its step is on the call stack right now
+    bool killed = false;     // stopped while running its own step
+    bool resuming = false;   // its step is on the call stack right now
+    bool interface = false;  // waits on interface time
   };
   struct Wake {
     double at;
@@ -125,12 +135,16 @@ class RoutineScheduler {
   void sleep(std::uint32_t slot, double seconds);
   void resume(std::uint32_t slot);
   void finish(std::uint32_t slot);
+  // Resumes the routines of one clock's heap that are due by `now`.
+  void wake(std::vector<Wake>& heap, double now);
 
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
   std::vector<Wake> heap_;
+  std::vector<Wake> interfaceHeap_;
   std::vector<Wake> deferred_;
   double now_ = 0;
+  double interfaceNow_ = 0;
   std::uint32_t seq_ = 0;
   std::uint32_t frame_ = 0;
   std::size_t live_ = 0;

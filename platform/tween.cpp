@@ -45,7 +45,8 @@ TweenId TweenSystem::start(const TweenDesc& desc, std::function<void()> onComple
   Tween t{};
   t.target = desc.target;
   const float delay = std::max(0.f, desc.delay);
-  t.start = now_ + delay;
+  t.interface = desc.clock == TimeBase::Interface;
+  t.start = (t.interface ? interfaceNow_ : now_) + delay;
   t.duration = std::max(0.f, desc.duration);
   t.to = desc.to;
   t.id = nextId_++;
@@ -153,8 +154,9 @@ void TweenSystem::release(Tween& t) {
   }
 }
 
-void TweenSystem::step(float dt) {
+void TweenSystem::step(float dt, float interfaceDt) {
   now_ += dt;
+  interfaceNow_ += interfaceDt;
   const std::size_t n = tweens_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Tween& t = tweens_[i];
@@ -166,7 +168,8 @@ void TweenSystem::step(float dt) {
       anyDead_ = true;
       continue;
     }
-    const double elapsed = now_ - t.start;
+    const double now = t.interface ? interfaceNow_ : now_;
+    const double elapsed = now - t.start;
     if (!t.started) {
       if (elapsed + kTimeEpsilon < 0) continue;  // still in its delay
       begin(t, *obj);
@@ -184,7 +187,7 @@ void TweenSystem::step(float dt) {
     apply(t, *obj, 1.f);
     if (t.loopsLeft > 0) --t.loopsLeft;
     if (t.loopsLeft != 0) {
-      t.start = t.duration > 0 ? t.start + t.duration : now_;
+      t.start = t.duration > 0 ? t.start + t.duration : now;
       if (t.loopType == LoopType::Yoyo) std::swap(t.from, t.to);
       continue;
     }

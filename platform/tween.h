@@ -12,6 +12,7 @@
 
 #include "platform/easing.h"
 #include "platform/object.h"
+#include "platform/time_base.h"
 
 namespace bride {
 
@@ -38,6 +39,7 @@ struct TweenDesc {
   Ease ease = kDefaultEase;
   int loops = 1;  // -1: forever
   LoopType loopType = LoopType::Restart;
+  TimeBase clock = TimeBase::Game;
 };
 
 struct TweenId {
@@ -54,8 +56,10 @@ class TweenSystem {
   TweenId start(const TweenDesc& desc, std::function<void()> onComplete = {});
   void kill(TweenId id);
   bool alive(TweenId id) const { return index_.count(id.value) != 0; }
-  // Advances every tween by dt seconds of scaled game time.
-  void step(float dt);
+  // Advances game-time tweens by dt and interface-time tweens by interfaceDt
+  // (the two differ only while a dialog holds the game).
+  void step(float dt, float interfaceDt);
+  void step(float dt) { step(dt, dt); }
   std::size_t liveCount() const { return tweens_.size(); }
 
  private:
@@ -71,6 +75,7 @@ class TweenSystem {
     TweenProp prop;
     std::uint8_t axes;  // axes it still owns
     LoopType loopType;
+    bool interface : 1;  // runs on interface time
     bool started : 1;
     bool dead : 1;
     bool hasCallback : 1;
@@ -102,8 +107,9 @@ class TweenSystem {
   std::unordered_map<std::uint32_t, std::function<void()>> callbacks_;
   std::vector<std::function<void()>> due_;
   std::uint32_t nextId_ = 1;
-  double now_ = 0;        // the tween clock: scaled game seconds stepped so far
-  bool anyDead_ = false;  // something to sweep out after this step
+  double now_ = 0;           // the tween clock: scaled game seconds stepped so far
+  double interfaceNow_ = 0;  // the same on interface time
+  bool anyDead_ = false;     // something to sweep out after this step
 };
 
 }  // namespace bride

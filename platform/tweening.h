@@ -16,6 +16,7 @@ struct TweenOptions {
   int loops = 1;
   LoopType loopType = LoopType::Restart;
   std::function<void()> onComplete;
+  TimeBase clock = TimeBase::Game;  // Interface: a dialog's own, runs while it holds the game
 };
 
 inline TweenId tweenProp(GameObject& obj, TweenProp prop, std::uint8_t axes, Vec3 to,
@@ -30,6 +31,7 @@ inline TweenId tweenProp(GameObject& obj, TweenProp prop, std::uint8_t axes, Vec
   s.ease = opt.ease;
   s.loops = opt.loops;
   s.loopType = opt.loopType;
+  s.clock = opt.clock;
   return obj.engine().tweens().start(s, std::move(opt.onComplete));
 }
 

@@ -32,6 +32,7 @@ std::span<const ScriptRunner::Command> ScriptRunner::commands() {
       {"set clock", "set clock YYYY-MM-DDTHH:MM:SS", &R::cmdSetClock},
       {"shift clock", "shift clock MINUTES", &R::cmdShiftClock},
       {"ads video", "ads video available|unavailable|watched|skipped", &R::cmdAdsVideo},
+      {"ads hold", "ads hold", &R::cmdAdsHold},
       {"ads close", "ads close", &R::cmdAdsClose},
       {"print", "print EXPR", &R::cmdPrint},
       {"expect", "expect EXPR = VALUE", &R::cmdExpect},
@@ -79,6 +80,11 @@ void ScriptRunner::cmdPress(const Args& a) {
   requireOpen();
   GameObject* obj = object(a[1]);
   if (!obj) throw Failure{"press: \"" + a[1] + "\" names no object"};
+  // A player's finger lands on the advert, not on the game beneath it.
+  if (engine_.ads().coversScreen()) {
+    out_ << "ignored: press " << a[1] << " (under a full-screen advert)\n";
+    return;
+  }
   if (auto why = engine_.press(*obj)) out_ << "ignored: press " << a[1] << " (" << *why << ")\n";
 }
 
@@ -201,10 +207,20 @@ void ScriptRunner::cmdAdsVideo(const Args& a) {
     throw Failure{"ads video takes available, unavailable, watched or skipped"};
 }
 
-// The player's close button on a full-screen interstitial.
+// Keeps the interstitial showing now, or the next one to open, in front of
+// the game (holding it) until `ads close`; without it one closes by itself at
+// the start of the frame after it opened.
+void ScriptRunner::cmdAdsHold(const Args& a) {
+  a.need(2);
+  engine_.ads().setAutoClose(false);
+}
+
+// The player's close button on a full-screen interstitial; it ends a hold.
+// Harmless when none is showing.
 void ScriptRunner::cmdAdsClose(const Args& a) {
   a.need(2);
   engine_.ads().closeInterstitial();
+  engine_.ads().setAutoClose(true);
 }
 
 void ScriptRunner::cmdPrint(const Args& a) {

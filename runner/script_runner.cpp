@@ -136,8 +136,16 @@ void ScriptRunner::waitSeconds(double s) {
     runFrames(static_cast<long>(std::ceil(s * fps_ - 1e-6)));
     return;
   }
+  // A frame that holds the game (an advert in front of it, a dialog over it)
+  // passes no game time; it counts by its own length, so a wait under a held
+  // advert is the time the player looks at it.
   const double target = engine_.time() + s;
-  while (engine_.time() + 1e-6 < target) engine_.frame(dt);
+  double heldFor = 0;
+  while (engine_.time() + heldFor + 1e-6 < target) {
+    const double before = engine_.time();
+    engine_.frame(dt);
+    if (engine_.time() == before) heldFor += dt * engine_.timeScale;
+  }
 }
 
 }  // namespace bride

@@ -91,6 +91,7 @@ class ScriptRunner {
   void cmdDelPref(const Args& a);
   void cmdShiftClock(const Args& a);
   void cmdAdsVideo(const Args& a);
+  void cmdAdsHold(const Args& a);
   void cmdAdsClose(const Args& a);
   void cmdPrint(const Args& a);
   void cmdExpect(const Args& a);

@@ -1,6 +1,7 @@
 // The studio's two pages and its exit: Next hides the styling panels and
 // brings in Back and Submit, Back returns; the exit popup leaves the theme for
-// the theme board through the loading screen; Rate opens the store page.
+// the theme board through the loading screen and holds the game while it is
+// open; Rate opens the store page.
 #include "platform/tweening.h"
 #include "shell/game_manager.h"
 #include "studio/studio_parts.h"
@@ -55,14 +56,20 @@ Routine Velmora_Dressup::back_wait() {
   moveX(*next_button, Nextbutton_InDummy->position().x, 0.3f, eased(Ease::Linear));
 }
 
+// The exit popup holds the game while it is open, so a contest under it
+// waits for the player's answer; the popup itself opens on interface time.
 void Velmora_Dressup::ExitPU_fun() {
+  engine().holdForDialog(true);
   playSound(kNavigationSound);
   DimScreen->setActive(true);
   ExitPU->setActive(true);
-  scaleTo(*ExitPU, kExitPopupOpen, 0.45f, eased(Ease::OutBack));
+  TweenOptions opening = eased(Ease::OutBack);
+  opening.clock = TimeBase::Interface;
+  scaleTo(*ExitPU, kExitPopupOpen, 0.45f, std::move(opening));
 }
 
 void Velmora_Dressup::Cross_Exitfun() {
+  engine().holdForDialog(false);
   playSound(kNavigationSound);
   startRoutine("Cross_ExitWait", Cross_ExitWait());
 }

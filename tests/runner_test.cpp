@@ -84,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
              "topmodel\nnone\n"},
         Case{"ScreenshotUnwritable", "open Splash\nscreenshot /no/such/dir/x.png\n", 1,
              "line 2: screenshot: cannot write /no/such/dir/x.png"},
+        Case{"PressUnderAHeldAdvertIsIgnored",
+             "ads hold\nset record Scene_Name topmodel\nopen Loading\nwait 4.3\n"
+             "press #Bar\nwait 2\nprint time\nads close\nwait 0.2\nprint scene\n",
+             0, "ignored: press #Bar (under a full-screen advert)\n4.3\nTopModelDressup\n"},
         Case{"FrameCounts", "open Splash\nframe 30\nprint time\n", 0, "0.5\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

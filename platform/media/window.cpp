@@ -71,6 +71,8 @@ std::unique_ptr<Window> Window::open(Engine& engine, WindowOptions options, std:
     return nullptr;
   }
   auto w = std::make_unique<Window>(OpenKey{}, engine, std::move(options));
+  // In the window an interstitial stays, holding the game, until the player closes it.
+  engine.ads().setAutoClose(false);
   const int devW = std::max(1, engine.device().width), devH = std::max(1, engine.device().height);
 
   // The device screen at full size if that fits in 90% of the display, else scaled down to fit.

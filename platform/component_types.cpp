@@ -201,7 +201,8 @@ ComponentRegistry makeBuiltIns() {
       .field("horizontal", &ScrollView::horizontal)
       .field("vertical", &ScrollView::vertical)
       .custom("content", &ScrollView::content, readContentChild)
-      .field("padding", &ScrollView::padding);
+      .field("padding", &ScrollView::padding)
+      .field("scrollbar", &ScrollView::scrollbar);
   r.add<Scrollbar>().field("value", &Scrollbar::value);
   r.add<GridLayout>()
       .field("cell", &GridLayout::cellSize)

@@ -98,15 +98,21 @@ class ScrollView : public Behaviour {
   bool vertical = false;
   ObjRef content;  // the child that scrolls; unset: child 0
   Vec3 padding;    // margin between the viewport's edges and the content's ends, x and y
+  // An object whose Scrollbar value is the position along the view's axis
+  // (horizontal if that is on, else vertical): a value written by code moves
+  // the view, and the bar follows the view.
+  ObjRef scrollbar;
 
   void remapLinks(const std::function<ObjRef(const ObjRef&)>& remap) override {
     content = remap(content);
+    scrollbar = remap(scrollbar);
   }
   // A copy starts still and is placed afresh.
   void forgetPlayback() override {
     velocity = {};
     placed_ = false;
     faultShown_ = false;
+    placedBar_ = -1;
   }
 
  private:
@@ -115,6 +121,7 @@ class ScrollView : public Behaviour {
   Vec3 placedNormalized_;    // `normalized` as the last layout left it
   Vec3 placedContent_;       // the content's local position as the last layout left it
   bool faultShown_ = false;  // a broken content link is reported once
+  float placedBar_ = -1;     // the linked bar's value as the last layout left it
 };
 
 class Scrollbar : public Component {

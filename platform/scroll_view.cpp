@@ -70,6 +70,11 @@ bool axisOn(const ScrollView& view, int axis) {
   return axis == 0 ? view.horizontal : view.vertical;
 }
 
+Scrollbar* barOf(const ScrollView& view) {
+  GameObject* o = view.scrollbar.get();
+  return o ? o->get<Scrollbar>() : nullptr;
+}
+
 }  // namespace
 
 GameObject* scrollContent(const ScrollView& view) {
@@ -228,6 +233,11 @@ void Scrolling::layout(float dt) {
     if (!content) continue;
     Vec3& pos = content->localPosition;
     Vec3& n = view.normalized;
+    // A linked bar's value written since the last layout is a position
+    // written by code.
+    Scrollbar* bar = barOf(view);
+    const int barAxis = view.horizontal ? 0 : 1;
+    if (bar && bar->value != view.placedBar_) component(n, barAxis) = bar->value;
     // The axes are measured again only when something they depend on
     // changed, and a view that settled last frame and is as it was then
     // stays as it is.
@@ -307,6 +317,7 @@ void Scrolling::layout(float dt) {
     view.placedNormalized_ = n;
     view.placedContent_ = pos;
     view.placed_ = true;
+    if (bar) bar->value = view.placedBar_ = component(n, barAxis);
     tracked.settled = settledNow && n == startN && pos == startPos && view.velocity == Vec3{};
   }
 }

@@ -134,6 +134,33 @@ TEST_F(SwipeTest, WhileThePointerIsHeldThePullStopsAndFollowsTheBar) {
   EXPECT_FLOAT_EQ(bar(), 0.59f) << "let go, it is pulled to page 1";
 }
 
+TEST_F(SwipeTest, ThePagesFollowTheBarAndADragMovesTheBar) {
+  // Three pages 4 wide in a viewport 4 wide: the content stands at 4 for
+  // page 0, 0 for page 1 and -4 for page 2.
+  GameObject& pages = *engine.findAny("Pages");
+  EXPECT_FLOAT_EQ(pages.localPosition.x, 4);
+  EXPECT_EQ(page(2).localPosition, (Vec3{4, 0, 0})) << "the grid lines the pages up";
+  ASSERT_EQ(engine.press(*engine.findAny("Go_1")), std::nullopt);
+  frames(240);
+  EXPECT_NEAR(bar(), 0.5f, 1e-4f);
+  EXPECT_NEAR(pages.localPosition.x, 0, 1e-3f);
+  // A drag of three units to the left (576 pixels) carries the bar 3/8 on.
+  engine.input().pointerDown({540, 960, 0});
+  frames(1);
+  engine.input().pointerMove({340, 960, 0});
+  frames(1);
+  engine.input().pointerMove({-36, 960, 0});
+  frames(1);
+  EXPECT_NEAR(bar(), 0.875f, 1e-3f);
+  EXPECT_NEAR(pages.localPosition.x, -3, 1e-3f);
+  frames(1);  // held still a frame: the aim has caught up with the bar
+  EXPECT_FLOAT_EQ(pager().scroll_pos, bar());
+  engine.input().pointerUp({-36, 960, 0});
+  frames(240);
+  EXPECT_NEAR(bar(), 1, 1e-3f) << "let go, it is pulled to the last page";
+  EXPECT_NEAR(pages.localPosition.x, -4, 1e-2f);
+}
+
 TEST_F(SwipeTest, TheStripScalesOnlyItsPagesTowardSixAndFiveTenths) {
   auto& strip = engine.findAny("Tiles")->need<swipeScript>();
   EXPECT_EQ(strip.pos.size(), 4u);

@@ -424,7 +424,13 @@ struct SceneRenderer::Impl {
         if (shape && !shape->empty()) store.ask(engine, *shape, 1, false);
       }
     }
-    if (sprite) {
+    // What cannot be seen yet is painted when it first shows, not with the
+    // scene's first frame.
+    bool shown = true;
+    if (auto* s = dynamic_cast<const SpriteRenderer*>(it.c)) shown = s->color.a > 0;
+    if (auto* i = dynamic_cast<const Image*>(it.c)) shown = i->color.a > 0 && i->fill > 0;
+    if (sprite && !shown) h.text(*sprite);
+    if (sprite && shown) {
       h.text(*sprite);
       // Its largest stretch on the screen, against the catalogue size.
       const float stretch = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) / ppu;

@@ -275,11 +275,17 @@ struct SceneRenderer::Impl {
       SDL_Color col =
           colors[static_cast<std::size_t>(sparkleHash(seed, ui, cycle * 4 + 6) * colors.size()) %
                  colors.size()];
-      // Each glint has its own size on every frame: drawn directly, never copied.
-      const float k = size / static_cast<float>(sparkle.img.w);
-      comp.warp(sparkle.img,
-                warpFor(sparkle.img.w, sparkle.img.h, 1, {dst.x, dst.y, 0}, k, 0, 0, k),
-                {col.r, col.g, col.b}, channel(glow * glow));
+      // Each glint has its own size on every frame: drawn from the level of
+      // the glint nearest that size, one filtered sample a pixel.
+      int level = 0;
+      for (float shown = size / static_cast<float>(sparkle.img.w); shown < 0.6f && level < 6;
+           shown *= 2)
+        ++level;
+      const Pixmap& img = sparkle.level(level);
+      const float k = size / static_cast<float>(img.w);
+      Warp wp = warpFor(img.w, img.h, 1, {dst.x, dst.y, 0}, k, 0, 0, k);
+      wp.samples = 1;
+      comp.warp(img, wp, {col.r, col.g, col.b}, channel(glow * glow));
       any = true;
     }
     return any;

@@ -40,7 +40,9 @@ class StudioTasks : public ::testing::Test {
    public:
     explicit ProxyStore(std::shared_ptr<PrefStore> to) : to_(std::move(to)) {}
     std::optional<PrefValue> get(std::string_view k) const override { return to_->get(k); }
-    void set(std::string_view k, PrefValue v) override { to_->set(k, std::move(v)); }
+    void set(std::string_view k, PrefValue v) override {
+      to_->setMany({{std::string(k), std::optional<PrefValue>(std::move(v))}});
+    }
     void remove(std::string_view k) override { to_->remove(k); }
     void setMany(const std::vector<std::pair<std::string, std::optional<PrefValue>>>& c) override {
       to_->setMany(c);

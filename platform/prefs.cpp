@@ -88,7 +88,6 @@ constexpr const char* kSchema =
     ") WITHOUT ROWID";
 
 constexpr const char* kFileName = "prefs.sqlite";
-constexpr int kBusyTimeoutMs = 2000;
 
 // The file is there but cannot serve as a store; `what` ends up in the notice.
 struct Damage {
@@ -162,13 +161,13 @@ class SqliteStore final : public PrefStore {
  public:
   // Throws Damage when the existing file cannot be used, std::runtime_error when
   // nothing could be used at all.
-  explicit SqliteStore(const std::filesystem::path& file) : file_(file) {
+  SqliteStore(const std::filesystem::path& file, const StoreOptions& options) : file_(file) {
     sqlite3* raw = nullptr;
     // One store belongs to one thread (its cache is unguarded too), so SQLite's
     // own per-call mutex would only cost time.
-    const int rc =
-        sqlite3_open_v2(file.c_str(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(file.c_str(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   options.vfs);
     db_.reset(raw);
     if (rc != SQLITE_OK) {
       const std::string why = raw ? errorText(raw) : "out of memory";
@@ -177,7 +176,7 @@ class SqliteStore final : public PrefStore {
       }
       throw std::runtime_error("cannot open preference file " + file.string() + ": " + why);
     }
-    sqlite3_busy_timeout(db(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db(), options.busyTimeoutMs);
     // Until the file has been judged sound, closing must not checkpoint the
     // write-ahead log into it: a damaged file and its log are moved aside as found.
     sqlite3_db_config(db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -473,7 +472,7 @@ std::unique_ptr<PrefStore> makeMemoryStore() {
   return std::make_unique<MemoryStore>();
 }
 
-OpenedStore openSqliteStore(const std::filesystem::path& dir) {
+OpenedStore openSqliteStore(const std::filesystem::path& dir, const StoreOptions& options) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
@@ -491,7 +490,7 @@ OpenedStore openSqliteStore(const std::filesystem::path& dir) {
   OpenedStore opened;
   try {
     checkLogHasItsFile(file);
-    opened.store = std::make_unique<SqliteStore>(file);
+    opened.store = std::make_unique<SqliteStore>(file, options);
   } catch (const Damage& damage) {
     std::string places;
     for (const auto& path : moveAside(file)) {
@@ -501,7 +500,7 @@ OpenedStore openSqliteStore(const std::filesystem::path& dir) {
     opened.notice = "Preference file " + file.string() + " was damaged (" + damage.what +
                     "); it was moved to " + places + " and a fresh store was started.";
     try {
-      opened.store = std::make_unique<SqliteStore>(file);
+      opened.store = std::make_unique<SqliteStore>(file, options);
     } catch (const Damage& again) {
       throw std::runtime_error("cannot start a fresh preference file " + file.string() + ": " +
                                again.what);

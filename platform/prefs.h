@@ -48,11 +48,19 @@ struct OpenedStore {
   std::string notice;
 };
 
+struct StoreOptions {
+  // The SQLite file layer to open through, by name; null for the system's own
+  // (tests open through one that fails on purpose).
+  const char* vfs = nullptr;
+  // How long a write waits for a lock another process holds before it is refused.
+  int busyTimeoutMs = 2000;
+};
+
 // Opens (creating if missing) "prefs.sqlite" in `dir`, creating `dir` too. A file
 // that is damaged or unreadable is renamed aside and a fresh store is started.
 // Throws std::runtime_error only when no store can be made at all (e.g. the
 // directory cannot be created or written).
-OpenedStore openSqliteStore(const std::filesystem::path& dir);
+OpenedStore openSqliteStore(const std::filesystem::path& dir, const StoreOptions& options = {});
 
 // For the other stores kept beside this one (the lookbook): moves a damaged
 // store file, its write-ahead log and its index aside under a name no earlier

@@ -5,6 +5,7 @@
 #include "platform/tweening.h"
 #include "shell/game_manager.h"
 #include "shell/pref_keys.h"
+#include "shell/store_commit.h"
 #include "studio/studio_parts.h"
 #include "studio/velmora_dressup.h"
 
@@ -76,19 +77,21 @@ void Velmora_Dressup::wearPiece(bool top) {
       scaleTo(*item, 1, 0, eased(Ease::Linear));
     }
     if (kind.countsForTask && topTaskDay(prefs) && prefs.getInt(keys::UseTop) <= 1 && t_task == 1) {
-      int count = prefs.getInt(keys::UseTop) - 1;
-      prefs.setInt(keys::UseTop, count);
-      log("Removetop" + std::to_string(count));
-      t1 = t_task = 0;
+      const int count = prefs.getInt(keys::UseTop) - 1;
+      if (commitChanges(*this, {{std::string(keys::UseTop), PrefValue{count}}})) {
+        log("Removetop" + std::to_string(count));
+        t1 = t_task = 0;
+      }
     }
     return;
   }
 
   if (kind.countsForTask && topTaskDay(prefs) && prefs.getInt(keys::UseTop) <= 0 && t1 == 0) {
-    int count = prefs.getInt(keys::UseTop) + 1;
-    prefs.setInt(keys::UseTop, count);
-    log("UseTop =" + std::to_string(count));
-    t1 = t_task = 1;
+    const int count = prefs.getInt(keys::UseTop) + 1;
+    if (commitChanges(*this, {{std::string(keys::UseTop), PrefValue{count}}})) {
+      log("UseTop =" + std::to_string(count));
+      t1 = t_task = 1;
+    }
   }
   Tap_Items();
   const std::string icon(spriteName(clicked.child(0).need<Image>().sprite));

@@ -3,6 +3,7 @@
 #include "platform/tweening.h"
 #include "shell/game_manager.h"
 #include "shell/pref_keys.h"
+#include "shell/store_commit.h"
 #include "studio/studio_parts.h"
 #include "studio/velmora_dressup.h"
 
@@ -24,12 +25,16 @@ void Velmora_Dressup::buy_item(GameObject* item) {
     moveY(*PricePanel, PP_InDummy->position().y, 0.3f, eased(Ease::Linear));
     return;
   }
+  // The unlock and its debit land together or not at all, and the label and the
+  // overlay change only once they have: a refused write leaves the player
+  // looking at what is stored, never at a balance the next purchase would pay from.
   const int left = balance - price;
+  const PrefChanges changes{
+      {keys::boughtKey(item->name(), GameManager::Instance().ThemeName), PrefValue{1}},
+      {std::string(keys::GemsTotal), PrefValue{left}}};
+  if (!commitChanges(*this, changes)) return;
   label.text = std::to_string(left);
-  PrefStore& prefs = engine().prefs();
-  prefs.setInt(keys::boughtKey(item->name(), GameManager::Instance().ThemeName), 1);
   lock.setActive(false);
-  prefs.setInt(keys::GemsTotal, left);
 }
 
 void Velmora_Dressup::notenoughokbutton() {
@@ -64,7 +69,9 @@ void Velmora_Dressup::ShowRewardedVideo() {
 void Velmora_Dressup::CompleteMethod(bool completed) {
   if (!completed) return;
   GameObject& item = *obj;
-  engine().prefs().setInt(keys::videoKey(item.name(), GameManager::Instance().ThemeName), 1);
+  if (!commitChanges(
+          *this, {{keys::videoKey(item.name(), GameManager::Instance().ThemeName), PrefValue{1}}}))
+    return;
   unlockByVideo(item);
 }
 

@@ -59,10 +59,13 @@ void SpriteStore::ask(Engine& engine, const std::string& path, float scale, bool
   if (!desc) return;
   scale = std::clamp(scale, 1.f, kMaxScale);
   auto it = sprites_.find(path);
-  bool fresh = it == sprites_.end() || it->second.desc != *desc ||
+  // The content keeps its descriptors in place: the same one found again is
+  // unchanged, and only another is compared in full.
+  bool fresh = it == sprites_.end() || (it->second.seen != desc && it->second.desc != *desc) ||
                ppu_ > it->second.ppu * kRepaintRatio || ppu_ < it->second.ppu / kRepaintRatio;
   if (!fresh) {
     Sprite& s = it->second;
+    s.seen = desc;
     s.used = frame_;
     // Moving, it is drawn stretched from the painting it has; painted again
     // only once it stands still at the larger size.
@@ -114,6 +117,7 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
     Sprite& s = sprites_[j.path];
     const int generation = s.generation + 1;
     j.out.desc = *j.desc;
+    j.out.seen = j.desc;
     j.out.ppu = ppu_;
     j.out.scale = j.ppu / ppu_;  // less where it had to be painted coarser
     j.out.used = frame_;

@@ -25,8 +25,9 @@ class SpriteStore {
  public:
   struct Sprite {
     nlohmann::json desc;
-    float ppu = 0;    // the screen's pixels per world unit it was painted for
-    float scale = 0;  // painted at ppu * scale pixels per world unit
+    const nlohmann::json* seen = nullptr;  // the content's descriptor last found equal
+    float ppu = 0;                         // the screen's pixels per world unit it was painted for
+    float scale = 0;                       // painted at ppu * scale pixels per world unit
     Picture pic;
     float width = 1, height = 1, pivotX = 0.5f, pivotY = 0.5f;
     std::uint64_t used = 0;  // the last frame that drew it

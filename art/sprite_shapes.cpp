@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "art/henna_art.h"
 #include "art/reward_art.h"
 #include "art/sprite_descriptor.h"
 #include "art/text.h"
@@ -285,7 +286,9 @@ void border(Canvas& c, const Shape& shape, Rgba color, float width) {
 
 ShapePainter findShapePainter(const std::string& shape) {
   auto it = kPainters.find(shape);
-  return it == kPainters.end() ? findRewardPainter(shape) : it->second;
+  if (it != kPainters.end()) return it->second;
+  if (ShapePainter p = findRewardPainter(shape)) return p;
+  return findHennaPainter(shape);
 }
 
 }  // namespace bride::art

@@ -22,6 +22,8 @@
 #include "rewards/result_final_scene.h"
 #include "rewards/task_script.h"
 #include "selection/contestant_script.h"
+#include "selection/how_to_play.h"
+#include "selection/lookbook_screen.h"
 #include "selection/select_theme_script.h"
 #include "selection/selection_anim_script.h"
 #include "selection/selection_script.h"
@@ -35,9 +37,11 @@
 #include "shell/logo_animation_script.h"
 #include "shell/main_menu.h"
 #include "shell/particles_script.h"
+#include "shell/scene_door.h"
 #include "shell/sound_toggle.h"
 #include "shell/sounds_on_off_script.h"
 #include "shell/splash_script.h"
+#include "studio/henna_corner.h"
 #include "studio/pustart_script.h"
 #include "studio/velmora_bgs_script.h"
 #include "studio/velmora_dressup.h"
@@ -68,6 +72,10 @@ void registerGameControllers(ControllerRegistry& reg) {
   registerPUStartScript(reg);
   // Shared behaviours that scene content places on objects.
   registerSnapController(reg);
+  registerLookbookScreen(reg);
+  registerHowToPlay(reg);
+  registerSceneDoor(reg);
+  registerHennaCorner(reg);
   registerSwipe(reg);
   registerSwipeScript(reg);
   registerHelper(reg);

@@ -117,6 +117,7 @@ bool Engine::build(std::string_view scene) {
   for (GameObject* r : old) pool_.destroy(*r);
   // Laid out before it wakes: its opening steps see their objects in place.
   layout_.placeNew(made);
+  previous_ = std::move(scene_);
   scene_ = std::string(scene);
   holdForDialog(false);  // a dialog's hold ends with its screen
   clicked_ = {};

@@ -106,6 +106,9 @@ class Engine {
   bool openFirst(std::string_view scene);
   void loadScene(std::string_view scene);
   const std::string& sceneName() const { return scene_; }
+  // The scene open before the current one (empty for the first): where a side
+  // screen such as the lookbook goes back to.
+  const std::string& previousScene() const { return previous_; }
   bool sceneChangePending() const { return pending_.has_value(); }
 
   // One frame of dt real seconds, in the order written at the top.
@@ -198,6 +201,7 @@ class Engine {
   Scrolling scrolling_;
 
   std::string scene_;
+  std::string previous_;
   std::optional<std::string> pending_;
   double time_ = 0;
   float deltaTime_ = 0;

@@ -16,6 +16,7 @@ namespace bride {
 
 class PageSwitcher : public Controller {
  public:
+  static constexpr std::string_view kType = "page switcher";
   ObjRef scrollbar;  // carries the scroll view's scrollbar
   float scroll_pos = 0;
   std::vector<float> pos;  // page positions, rebuilt every frame

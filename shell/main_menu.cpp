@@ -1,6 +1,7 @@
 // The main menu's opening, its buttons and its quit popup.
 #include "shell/main_menu.h"
 
+#include "effects/helper.h"
 #include "platform/animation.h"
 #include "platform/tweening.h"
 #include "shell/game_manager.h"
@@ -38,19 +39,22 @@ Routine MainMenu::PlayWait() {
   engine().loadScene("Loading");
 }
 
-void MainMenu::openLink(const std::string& url) {
+// The links go through the menu's helper, whose addresses are the device's
+// settings unless the scene gives others.
+Helper& MainMenu::links() {
   find("Button_Sound").need<AudioSource>().play();
-  engine().device().openUrl(url);
+  if (auto* h = engine().findController<Helper>()) return *h;
+  throw MissingThing("no active Helper in the scene");
 }
 
 void MainMenu::Rateus() {
-  openLink(engine().device().storePage());
+  links().CallBackRateLink();
 }
 void MainMenu::MoreGames() {
-  openLink(engine().device().developerPage);
+  links().CallBackMoreLink();
 }
 void MainMenu::privacy() {
-  openLink(engine().device().privacyPolicy);
+  links().CallBackPolicyLink();
 }
 
 void MainMenu::QuitPU_fun() {

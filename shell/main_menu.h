@@ -8,6 +8,8 @@
 
 namespace bride {
 
+class Helper;
+
 class MainMenu : public Controller {
  public:
   ObjRef ModelAnimation;  // carries the model's animator, switched on by the opening
@@ -34,7 +36,7 @@ class MainMenu : public Controller {
   Routine PlayWait();
   Routine Cross_QuitWait();
   RoutineId closing_;  // the popup's closing, cut short if it is opened again
-  void openLink(const std::string& url);
+  Helper& links();
 };
 
 void registerMainMenu(ControllerRegistry& reg);

@@ -111,6 +111,10 @@ inline constexpr std::string_view InputName = "InputName";
 // The tile of the last roulette spin on the theme board.
 inline constexpr std::string_view LevelNo = "LevelNo";
 
+// 1 once the player has closed the how-to-play pager: it opens by itself
+// only before that.
+inline constexpr std::string_view HowToPlaySeen = "HowToPlaySeen";
+
 // An item bought with gems in a theme: boughtKey("Dress_2", "indianwedding")
 // is "Dress_2_buyindianwedding".
 inline std::string boughtKey(std::string_view item, std::string_view theme) {

@@ -12,8 +12,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -21,6 +23,8 @@
 #include <map>
 #include <stdexcept>
 #include <system_error>
+
+#include "platform/store_files.h"
 
 namespace bride {
 
@@ -139,39 +143,44 @@ void bindValue(sqlite3_stmt* stmt, const PrefValue& value) {
 }
 
 std::string quoteKey(std::string_view key) {
-  return "\"" + std::string(key) + "\"";
+  // Built with append: g++ 12 warns (falsely) on "\"" + std::string(key).
+  std::string quoted(1, '"');
+  quoted.append(key);
+  quoted.push_back('"');
+  return quoted;
 }
 
-// Errors meaning "try again later" or "the machine is in trouble" rather than
-// "this file is bad": moving a healthy file aside for them would be wrong.
-bool isTransient(int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-    case SQLITE_FULL:
-      return true;
-    default:
-      return false;
-  }
+// Only these say "this file is bad". Everything else (busy, locked, full,
+// read-only, permission, I/O errors, out of memory) is trouble with the machine
+// or another process, and moving a healthy file aside for it would lose it.
+bool isDamage(int rc) {
+  return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
 }
+
+// A file shorter than the smallest page cannot be a database, but SQLite may
+// take it for a new empty one and write over it.
+constexpr std::uintmax_t kSmallestDatabase = 512;
 
 class SqliteStore final : public PrefStore {
  public:
   // Throws Damage when the existing file cannot be used, std::runtime_error when
   // nothing could be used at all.
-  SqliteStore(const std::filesystem::path& file, const StoreOptions& options) : file_(file) {
+  // `readOnly`: opened only to show what is kept, when it cannot be written;
+  // every write then tries to open it for writing again first.
+  SqliteStore(const std::filesystem::path& file, const StoreOptions& options, bool readOnly = false)
+      : file_(file), options_(options), readOnly_(readOnly) {
     sqlite3* raw = nullptr;
     // One store belongs to one thread (its cache is unguarded too), so SQLite's
     // own per-call mutex would only cost time.
-    const int rc = sqlite3_open_v2(file.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   options.vfs);
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+        SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, options.vfs);
     db_.reset(raw);
     if (rc != SQLITE_OK) {
       const std::string why = raw ? errorText(raw) : "out of memory";
-      if (!isTransient(rc) && std::filesystem::exists(file)) {
+      std::error_code ec;
+      if (isDamage(rc) || std::filesystem::is_directory(file, ec)) {
         throw Damage{"it could not be opened: " + why};
       }
       throw std::runtime_error("cannot open preference file " + file.string() + ": " + why);
@@ -182,20 +191,24 @@ class SqliteStore final : public PrefStore {
     sqlite3_db_config(db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     const bool hasTable = validate();
+    if (readOnly) {
+      prepareWrites();
+      return;
+    }
+    if (sqlite3_db_readonly(db(), "main") == 1) {
+      throw std::runtime_error("preference file " + file.string() + " cannot be written to");
+    }
 
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
     if (!hasTable) exec(kSchema);
     sqlite3_db_config(db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-
-    upsert_ = prepare(
-        "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
-        "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
-    delete_ = prepare("DELETE FROM prefs WHERE key = ?1");
-    begin_ = prepare("BEGIN IMMEDIATE");
-    commit_ = prepare("COMMIT");
-    rollback_ = prepare("ROLLBACK");
+    prepareWrites();
   }
+
+  bool readOnly() const { return readOnly_; }
+  // Rows of the wrong kind met while loading, left out of what get() returns.
+  const std::vector<std::string>& skipped() const { return skipped_; }
 
   std::optional<PrefValue> get(std::string_view key) const override {
     const auto it = cache_.find(key);
@@ -204,11 +217,13 @@ class SqliteStore final : public PrefStore {
   }
 
   void set(std::string_view key, PrefValue value) override {
+    writable(key);
     write(key, &value);
     applyChange(cache_, key, std::move(value));
   }
 
   void remove(std::string_view key) override {
+    writable(key);
     write(key, nullptr);
     applyChange(cache_, key, std::nullopt);
   }
@@ -216,6 +231,7 @@ class SqliteStore final : public PrefStore {
   void setMany(
       const std::vector<std::pair<std::string, std::optional<PrefValue>>>& changes) override {
     if (changes.empty()) return;
+    writable(changes.front().first);
     if (!step(begin_.get())) {
       throw std::runtime_error("cannot start writing preferences " + keyList(changes) + ": " +
                                errorText(db()));
@@ -239,6 +255,42 @@ class SqliteStore final : public PrefStore {
  private:
   sqlite3* db() const { return db_.get(); }
 
+  // A store opened read-only tries, at each write, to open its file for
+  // writing again (space freed, permission given back): when that works it
+  // goes on as a normal store, with what the file holds then.
+  void writable(std::string_view key) {
+    if (!readOnly_) return;
+    std::string why;
+    try {
+      SqliteStore again(file_, options_);
+      std::swap(upsert_, again.upsert_);
+      std::swap(delete_, again.delete_);
+      std::swap(begin_, again.begin_);
+      std::swap(commit_, again.commit_);
+      std::swap(rollback_, again.rollback_);
+      std::swap(db_, again.db_);
+      std::swap(cache_, again.cache_);
+      readOnly_ = false;
+      return;
+    } catch (const std::exception& e) {
+      why = e.what();
+    } catch (const Damage& d) {
+      why = d.what;
+    }
+    throw std::runtime_error("cannot set preference " + quoteKey(key) + ": " + file_.string() +
+                             " is read-only for now (" + why + ")");
+  }
+
+  void prepareWrites() {
+    upsert_ = prepare(
+        "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+    delete_ = prepare("DELETE FROM prefs WHERE key = ?1");
+    begin_ = prepare("BEGIN IMMEDIATE");
+    commit_ = prepare("COMMIT");
+    rollback_ = prepare("ROLLBACK");
+  }
+
   // Returns whether the prefs table is already there; fills the cache from it.
   bool validate() {
     bool hasTable = false;
@@ -251,7 +303,7 @@ class SqliteStore final : public PrefStore {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(master.get(), 0));
         const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(master.get(), 1));
         if (name && std::strcmp(name, "prefs") == 0) {
-          if (!sql || std::strcmp(sql, kSchema) != 0) {
+          if (!sql || !sameLayout()) {
             throw Damage{"its prefs table does not have the layout this game writes"};
           }
           hasTable = true;
@@ -287,7 +339,6 @@ class SqliteStore final : public PrefStore {
       if (!ok) throw Damage{"its integrity check failed: " + problem};
     }
 
-    if (sqlite3_db_readonly(db(), "main") == 1) throw Damage{"it cannot be written to"};
     if (hasTable) load();
     return hasTable;
   }
@@ -309,7 +360,8 @@ class SqliteStore final : public PrefStore {
       if (kind == "int" && type == SQLITE_INTEGER) {
         const sqlite3_int64 v = sqlite3_column_int64(s, 2);
         if (v < INT_MIN || v > INT_MAX) {
-          throw Damage{"key " + quoteKey(key) + " holds an oversized int"};
+          skipped_.push_back(quoteKey(key) + " holds an oversized int");
+          continue;
         }
         cache_.emplace(std::move(key), static_cast<int>(v));
       } else if (kind == "string" && type == SQLITE_TEXT) {
@@ -317,7 +369,7 @@ class SqliteStore final : public PrefStore {
                          sqlite3_column_bytes(s, 2));
         cache_.emplace(std::move(key), std::move(text));
       } else {
-        throw Damage{"key " + quoteKey(key) + " holds a value that does not match its kind"};
+        skipped_.push_back(quoteKey(key) + " holds a value that does not match its kind");
       }
     }
     checkRead(rc, "reading its preferences");
@@ -334,7 +386,7 @@ class SqliteStore final : public PrefStore {
   void checkRead(int rc, const char* doing) {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
     const std::string why = errorText(db());
-    if (isTransient(rc)) {
+    if (!isDamage(rc)) {
       throw std::runtime_error("cannot open preference file " + file_.string() + " (" + doing +
                                "): " + why);
     }
@@ -393,56 +445,44 @@ class SqliteStore final : public PrefStore {
     return list;
   }
 
+  // Whether the prefs table has the columns this game writes, compared column
+  // by column (the text of its CREATE statement may differ in spacing or case).
+  bool sameLayout() {
+    struct Column {
+      std::string name, type;
+      int notNull, pk;
+      bool operator==(const Column&) const = default;
+    };
+    const std::vector<Column> wanted = {
+        {"key", "TEXT", 1, 1}, {"kind", "TEXT", 1, 0}, {"value", "", 1, 0}};
+    std::vector<Column> found;
+    StmtPtr info = prepareForCheck("PRAGMA table_info(prefs)", "reading its layout");
+    StmtUse use(info.get());
+    int rc;
+    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+      auto text = [&](int i) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), i));
+        std::string out = t ? t : "";
+        for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return out;
+      };
+      Column c{text(1), text(2), sqlite3_column_int(info.get(), 3),
+               sqlite3_column_int(info.get(), 5)};
+      for (char& ch : c.name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      found.push_back(std::move(c));
+    }
+    checkRead(rc, "reading its layout");
+    return found == wanted;
+  }
+
   std::filesystem::path file_;
+  StoreOptions options_;
+  bool readOnly_ = false;
+  std::vector<std::string> skipped_;
   DbPtr db_;
   StmtPtr upsert_, delete_, begin_, commit_, rollback_;
   PrefMap cache_;
 };
-
-std::filesystem::path sidecar(const std::filesystem::path& file, const char* suffix) {
-  return std::filesystem::path(file.string() + suffix);
-}
-
-bool existsOrDangles(const std::filesystem::path& p) {
-  std::error_code ec;
-  return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
-}
-
-// A name no file (and no sidecar of one) has yet, so nothing earlier gets overwritten.
-std::filesystem::path asideName(const std::filesystem::path& file) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = file.string() + ".damaged-" + stamp;
-  for (int n = 1;; ++n) {
-    std::filesystem::path candidate(n == 1 ? base : base + "-" + std::to_string(n));
-    if (!existsOrDangles(candidate) && !existsOrDangles(sidecar(candidate, "-wal")) &&
-        !existsOrDangles(sidecar(candidate, "-shm"))) {
-      return candidate;
-    }
-  }
-}
-
-// The log travels with its file so the moved copy still opens as it was, and so a
-// stale log is never replayed into the fresh store. Returns where each piece went.
-std::vector<std::filesystem::path> moveAside(const std::filesystem::path& file) {
-  const std::filesystem::path aside = asideName(file);
-  std::vector<std::filesystem::path> moved;
-  for (const char* suffix : {"", "-wal", "-shm"}) {
-    const std::filesystem::path from = sidecar(file, suffix);
-    if (!existsOrDangles(from)) continue;
-    std::error_code ec;
-    std::filesystem::rename(from, sidecar(aside, suffix), ec);
-    if (ec) {
-      throw std::runtime_error("cannot move damaged store file " + from.string() +
-                               " aside: " + ec.message());
-    }
-    moved.push_back(sidecar(aside, suffix));
-  }
-  return moved;
-}
 
 void checkLogHasItsFile(const std::filesystem::path& file) {
   if (auto why = strandedLog(file)) throw Damage{*why};
@@ -450,27 +490,68 @@ void checkLogHasItsFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::vector<std::filesystem::path> moveStoreAside(const std::filesystem::path& file) {
-  return moveAside(file);
-}
-
-// SQLite deletes a log whose database file is empty or gone; the log may be the
-// only copy of the player's progress, so it is treated as damage and kept.
-std::optional<std::string> strandedLog(const std::filesystem::path& file) {
-  if (!existsOrDangles(sidecar(file, "-wal"))) return std::nullopt;
-  std::error_code ec;
-  const bool missing = !existsOrDangles(file);
-  if (missing || (std::filesystem::is_regular_file(file, ec) &&
-                  std::filesystem::file_size(file, ec) == 0 && !ec)) {
-    return std::string("the database file was ") + (missing ? "missing" : "empty") +
-           " but its write-ahead log was left behind";
-  }
-  return std::nullopt;
-}
-
 std::unique_ptr<PrefStore> makeMemoryStore() {
   return std::make_unique<MemoryStore>();
 }
+
+namespace {
+
+// Every row still readable in a damaged file, of the kinds the store keeps. The
+// table is read from both ends, so rows on both sides of a broken page are
+// reached; rows of the wrong kind are left out one by one.
+struct Salvage {
+  PrefMap rows;
+  int skipped = 0;
+};
+
+Salvage salvageRows(const std::filesystem::path& file) {
+  Salvage out;
+  sqlite3* raw = nullptr;
+  const int rc =
+      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  DbPtr db(raw);
+  if (rc != SQLITE_OK) return out;
+  for (const char* sql : {"SELECT key, kind, value FROM prefs ORDER BY key",
+                          "SELECT key, kind, value FROM prefs ORDER BY key DESC"}) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) continue;
+    StmtPtr rows(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+      if (!keyText || !kindText) {
+        ++out.skipped;
+        continue;
+      }
+      std::string key(keyText, sqlite3_column_bytes(stmt, 0));
+      if (out.rows.contains(key)) break;  // the two ends have met
+      const std::string_view kind(kindText);
+      const int type = sqlite3_column_type(stmt, 2);
+      const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+      if (kind == "int" && type == SQLITE_INTEGER && v >= INT_MIN && v <= INT_MAX) {
+        out.rows.emplace(std::move(key), static_cast<int>(v));
+      } else if (kind == "string" && type == SQLITE_TEXT) {
+        out.rows.emplace(std::move(key),
+                         std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)),
+                                     sqlite3_column_bytes(stmt, 2)));
+      } else {
+        ++out.skipped;
+      }
+    }
+  }
+  return out;
+}
+
+void checkLength(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec && size > 0 && size < kSmallestDatabase) {
+    throw Damage{"it is " + std::to_string(size) + " bytes long, too short to be a database"};
+  }
+}
+
+}  // namespace
 
 OpenedStore openSqliteStore(const std::filesystem::path& dir, const StoreOptions& options) {
   std::error_code ec;
@@ -479,52 +560,73 @@ OpenedStore openSqliteStore(const std::filesystem::path& dir, const StoreOptions
     throw std::runtime_error("cannot create preference directory " + dir.string() + ": " +
                              ec.message());
   }
-  // Checked up front so that an unwritable directory is never mistaken for a
-  // damaged file (SQLite reports both as "cannot open").
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+  const std::filesystem::path file = dir / kFileName;
+  const bool exists = existsOrDangles(file);
+  // An unwritable directory is never mistaken for a damaged file (SQLite
+  // reports both as "cannot open"), and the file in it is still shown.
+  const bool writableDir = ::access(dir.c_str(), W_OK | X_OK) == 0;
+  if (!writableDir && !exists) {
     throw std::runtime_error("preference directory " + dir.string() +
                              " is not writable: " + std::strerror(errno));
   }
-  const std::filesystem::path file = dir / kFileName;
 
   OpenedStore opened;
   try {
     checkLogHasItsFile(file);
-    opened.store = std::make_unique<SqliteStore>(file, options);
+    checkLength(file);
+    if (!writableDir) throw std::runtime_error("its folder " + dir.string() + " is not writable");
+    auto store = std::make_unique<SqliteStore>(file, options);
+    if (!store->skipped().empty()) throw Damage{"key " + store->skipped().front()};
+    opened.store = std::move(store);
   } catch (const Damage& damage) {
+    const std::vector<std::filesystem::path> moved = moveStoreAside(file);
     std::string places;
-    for (const auto& path : moveAside(file)) {
+    for (const auto& path : moved) {
       if (!places.empty()) places += ", ";
       places += path.string();
     }
     opened.notice = "Preference file " + file.string() + " was damaged (" + damage.what +
-                    "); it was moved to " + places + " and a fresh store was started.";
+                    "); it was moved to " + places + ".";
+    // Said before anything else can fail, so the player learns where the
+    // old file went even when no fresh store can be made.
+    if (options.report) options.report(opened.notice);
+    std::unique_ptr<SqliteStore> fresh;
     try {
-      opened.store = std::make_unique<SqliteStore>(file, options);
+      fresh = std::make_unique<SqliteStore>(file, options);
     } catch (const Damage& again) {
       throw std::runtime_error("cannot start a fresh preference file " + file.string() + ": " +
                                again.what);
     }
+    const Salvage saved = moved.empty() ? Salvage{} : salvageRows(moved.front());
+    std::vector<std::pair<std::string, std::optional<PrefValue>>> rows;
+    for (const auto& [key, value] : saved.rows) rows.emplace_back(key, value);
+    fresh->setMany(rows);
+    std::string kept = " A fresh store was started with the " + std::to_string(saved.rows.size()) +
+                       " values that could still be read";
+    if (saved.skipped)
+      kept += " (" + std::to_string(saved.skipped) + " of the wrong kind left out)";
+    opened.notice += kept + ".";
+    if (options.report) options.report(kept.substr(1) + ".");
+    opened.store = std::move(fresh);
+  } catch (const std::runtime_error& trouble) {
+    // Full, read-only, busy or failing: never damage. The progress that is
+    // there is shown from a read-only connection, and writes keep trying.
+    if (!exists) throw;
+    try {
+      opened.store = std::make_unique<SqliteStore>(file, options, true);
+    } catch (const Damage& d) {
+      throw std::runtime_error(std::string(trouble.what()) + "; reading it failed too: " + d.what);
+    }
+    opened.readOnly = true;
+    opened.notice = "Preference file " + file.string() + " cannot be written (" + trouble.what() +
+                    "); the game shows the progress it holds and saves nothing new until it can.";
+    if (options.report) options.report(opened.notice);
   }
   return opened;
 }
 
 const char* sqliteStoreSchema() {
   return kSchema;
-}
-
-std::filesystem::path defaultDataDir() {
-  // Relative values are ignored, as the base-directory convention asks.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME");
-      xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
-    return std::filesystem::path(xdg) / "bride-studio";
-  }
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) {
-    const passwd* user = ::getpwuid(::getuid());
-    home = user && user->pw_dir ? user->pw_dir : ".";
-  }
-  return std::filesystem::path(home) / ".local" / "share" / "bride-studio";
 }
 
 }  // namespace bride

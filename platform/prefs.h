@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,10 @@ struct OpenedStore {
   // Empty when the file opened cleanly; otherwise says what was wrong and where
   // the damaged file was moved to (it is never deleted).
   std::string notice;
+  // The file is there but cannot be written now (a full disk, a read-only file
+  // or folder): what it holds is shown, and each write tries to open it for
+  // writing again first.
+  bool readOnly = false;
 };
 
 struct StoreOptions {
@@ -54,12 +59,17 @@ struct StoreOptions {
   const char* vfs = nullptr;
   // How long a write waits for a lock another process holds before it is refused.
   int busyTimeoutMs = 2000;
+  // Told each notice as soon as it is known (before a fresh store is even
+  // tried, so where a damaged file went is never lost).
+  std::function<void(const std::string&)> report;
 };
 
-// Opens (creating if missing) "prefs.sqlite" in `dir`, creating `dir` too. A file
-// that is damaged or unreadable is renamed aside and a fresh store is started.
-// Throws std::runtime_error only when no store can be made at all (e.g. the
-// directory cannot be created or written).
+// Opens (creating if missing) "prefs.sqlite" in `dir`, creating `dir` too. A
+// damaged file is renamed aside (never deleted) and every row still readable in
+// it is copied into a fresh store. A file that is healthy but cannot be written
+// (full disk, read-only, locked, I/O errors) is never set aside: it is opened
+// read-only instead. Throws std::runtime_error only when no store can be made
+// at all and there is none to show (e.g. the directory cannot be created).
 OpenedStore openSqliteStore(const std::filesystem::path& dir, const StoreOptions& options = {});
 
 // For the other stores kept beside this one (the lookbook): moves a damaged

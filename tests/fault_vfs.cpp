@@ -70,7 +70,11 @@ int xDeviceCharacteristics(sqlite3_file* f) {
   return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
 }
 int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-  if (int rc = fault(extend != 0, false, SQLITE_IOERR_SHMMAP)) return rc;
+  // Only growing the index can fail (a full disk); mapping what is there cannot.
+  if (int rc = extend ? fault(true, false, SQLITE_IOERR_SHMMAP) : 0) {
+    *out = nullptr;  // as the system's layer leaves it on failure
+    return rc;
+  }
   return inner(f)->pMethods->xShmMap(inner(f), region, size, extend, out);
 }
 int xShmLock(sqlite3_file* f, int offset, int n, int flags) {

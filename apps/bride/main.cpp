@@ -89,8 +89,9 @@ std::unique_ptr<Engine> makeEngine(const Common& c, bool persistentByDefault) {
     const std::filesystem::path dir =
         c.data.empty() ? defaultDataDir() : std::filesystem::path(c.data);
     try {
-      OpenedStore opened = openSqliteStore(dir);
-      if (!opened.notice.empty()) std::cerr << "bride: " << opened.notice << "\n";
+      // Each notice is printed as soon as it is known, before a fresh store is tried.
+      OpenedStore opened = openSqliteStore(
+          dir, {.report = [](const std::string& line) { std::cerr << "bride: " << line << "\n"; }});
       store = std::move(opened.store);
     } catch (const std::exception& e) {
       std::cerr << "bride: " << e.what() << "\n";

@@ -1,0 +1,163 @@
+// What opening a store does with each kind of damage, and with trouble that is
+// not damage: a damaged file is set aside and every row still readable comes
+// back in the fresh store; a healthy file that cannot be written is never set
+// aside, and its progress stays visible.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/prefs.h"
+#include "temp_dir.h"
+
+namespace bride {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kRows = 402;
+
+void sql(const fs::path& file, const std::string& text) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+      << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// A store of 402 rows, half ints and half strings, closed cleanly.
+void writeStore(const fs::path& dir) {
+  auto store = openSqliteStore(dir).store;
+  std::vector<std::pair<std::string, std::optional<PrefValue>>> rows;
+  for (int i = 0; i < kRows; ++i) {
+    const std::string key = "row" + std::to_string(1000 + i);
+    if (i % 2)
+      rows.push_back({key, PrefValue{std::string(40, 'a' + i % 26)}});
+    else
+      rows.push_back({key, PrefValue{i}});
+  }
+  store->setMany(rows);
+}
+
+int rowsKept(PrefStore& store) {
+  int n = 0;
+  for (int i = 0; i < kRows; ++i) n += store.has("row" + std::to_string(1000 + i)) ? 1 : 0;
+  return n;
+}
+
+int setAside(const fs::path& dir) {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    n += name.find(".damaged-") != std::string::npos && !name.ends_with("-wal") &&
+                 !name.ends_with("-shm")
+             ? 1
+             : 0;
+  }
+  return n;
+}
+
+void damagePage(const fs::path& file, std::size_t page) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(page * 4096 + 100));
+  const std::string junk(512, '\x5a');
+  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+TEST(StoreSalvage, EachKindOfDamageKeepsEveryReadableRow) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir, const fs::path& file)> damage;
+    bool asideExpected;
+    int minKept;  // rows that must come back
+    int maxKept;
+    const char* said;  // part of the notice ("" for none)
+  };
+  const Case cases[] = {
+      {"one row of the wrong kind",
+       [](const fs::path&, const fs::path& f) {
+         sql(f,
+             "PRAGMA ignore_check_constraints = ON;"
+             "UPDATE prefs SET value = 'lots' WHERE key = 'row1000'");
+       },
+       true, kRows - 1, kRows - 1, "401 values"},
+      {"one oversized integer",
+       [](const fs::path&, const fs::path& f) {
+         sql(f,
+             "PRAGMA ignore_check_constraints = ON;"
+             "UPDATE prefs SET value = 5000000000 WHERE key = 'row1002'");
+       },
+       true, kRows - 1, kRows - 1, "401 values"},
+      {"the same layout written with other spacing",
+       [](const fs::path&, const fs::path& f) {
+         sql(f,
+             "ALTER TABLE prefs RENAME TO old;"
+             "CREATE TABLE prefs(key text primary key not null, kind text not null, value not "
+             "null) WITHOUT ROWID;"
+             "INSERT INTO prefs SELECT * FROM old; DROP TABLE old;");
+       },
+       false, kRows, kRows, ""},
+      {"half the file cut off",
+       [](const fs::path&, const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }, true,
+       0, kRows - 1, "values that could still be read"},
+      {"garbage in one page", [](const fs::path&, const fs::path& f) { damagePage(f, 5); }, true,
+       300, kRows - 1, "values that could still be read"},
+      {"a file one byte long", [](const fs::path&, const fs::path& f) { fs::resize_file(f, 1); },
+       true, 0, 0, "too short to be a database"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir("bride-salvage");
+    writeStore(dir.path());
+    const fs::path file = dir / "prefs.sqlite";
+    c.damage(dir.path(), file);
+    std::vector<std::string> reported;
+    OpenedStore opened = openSqliteStore(
+        dir.path(), {.report = [&](const std::string& line) { reported.push_back(line); }});
+    ASSERT_NE(opened.store, nullptr);
+    EXPECT_EQ(setAside(dir.path()), c.asideExpected ? 1 : 0) << opened.notice;
+    const int kept = rowsKept(*opened.store);
+    EXPECT_GE(kept, c.minKept) << opened.notice;
+    EXPECT_LE(kept, c.maxKept) << opened.notice;
+    if (*c.said) {
+      EXPECT_NE(opened.notice.find(c.said), std::string::npos) << opened.notice;
+      ASSERT_FALSE(reported.empty());
+      EXPECT_NE(reported.front().find("moved to"), std::string::npos) << "said first";
+      EXPECT_NE(opened.notice.find(std::to_string(kept) + " values"), std::string::npos)
+          << opened.notice;
+    } else {
+      EXPECT_EQ(opened.notice, "");
+    }
+    // The fresh store is a whole, writable store.
+    opened.store->setInt("after", 1);
+    opened.store.reset();
+    auto again = openSqliteStore(dir.path());
+    EXPECT_EQ(again.notice, "");
+    EXPECT_EQ(again.store->getInt("after"), 1);
+    EXPECT_EQ(rowsKept(*again.store), kept);
+  }
+}
+
+TEST(StoreSalvage, AReadOnlyFolderShowsTheProgressAndSavesOnceItCan) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  TempDir dir("bride-readonly");
+  writeStore(dir.path());
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  OpenedStore opened = openSqliteStore(dir.path());
+  EXPECT_TRUE(opened.readOnly);
+  EXPECT_NE(opened.notice.find("cannot be written"), std::string::npos) << opened.notice;
+  EXPECT_EQ(rowsKept(*opened.store), kRows);
+  EXPECT_THROW(opened.store->setInt("row1000", 7), std::runtime_error);
+  EXPECT_EQ(opened.store->getInt("row1000"), 0);
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  opened.store->setInt("row1000", 7);
+  EXPECT_EQ(openSqliteStore(dir.path()).store->getInt("row1000"), 7);
+}
+
+}  // namespace
+}  // namespace bride

@@ -74,6 +74,22 @@ TEST_F(BehavioursTest, DragFollowsWithItsOffsetAndReturnsWhateverItsCallbacksDid
   EXPECT_EQ(obj("Ingredient").position(), (Vec3{1, -2, 0}));
 }
 
+TEST_F(BehavioursTest, ADragAddedWhileThePointerIsDownMovesNothingOnThatRelease) {
+  GameObject& sticker = obj("Sticker");
+  engine.input().pointerDown(pixel(-3, 3));
+  engine.frame(1.0 / 60);
+  // Attached mid-press (as the helper's AddDrag may): it saw no press here.
+  sticker.attach(engine.controllers().find("Drag")->make());
+  engine.frame(1.0 / 60);
+  engine.input().pointerMove(pixel(-1, 1));
+  engine.frame(1.0 / 60);
+  engine.input().pointerUp(pixel(-1, 1));
+  engine.frame(1.0 / 60);
+  EXPECT_EQ(sticker.position(), (Vec3{-1, 1, 0})) << "the free drag followed";
+  // Without a press of its own the new Drag sends it nowhere, not to (0, 0).
+  EXPECT_EQ(errorLines(engine.log().take()), std::vector<std::string>{});
+}
+
 TEST_F(BehavioursTest, TheBackdropNamedBgSlidesWithinItsLimitsAndOthersGoWhereDropped) {
   // The room stands at y -1: bg's centre is at world (0, 0.06).
   drag({{0, 0}, {1, 1}, {2, 2}});

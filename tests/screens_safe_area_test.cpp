@@ -3,7 +3,9 @@
 // input field, as far as its scroll view shows it) and everything pinned to an
 // edge lies inside the safe area, and nothing of it under the banner, which
 // shows from the main menu on and never hides. A control wholly off the screen
-// (parked, waiting to slide in) is not seen and not counted.
+// (parked, waiting to slide in) is not seen and not counted. No two shown
+// controls overlap either, so a tap never lands on the wrong one; a control
+// inside another (a badge on its tile) is part of it and not counted.
 //
 // The cases: every scene under content/scenes as it settles after opening (a
 // scene added later is checked without a line here), and the deeper screens
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/game_controllers.h"
@@ -66,6 +69,9 @@ std::vector<Screen> deeperScreens() {
         "wait 0.4", "press #NextButton", "wait 0.4", "press #NextButton", "wait 0.4",
         "press #NextButton", "wait 0.4", "press #NextButton", "wait 0.4",
         "expect #Card_royalprincess:pos = 0 2.25 0"}},
+      {"SelectionScreen_AvatarPicked",
+       {"set record ThemeName indianwedding", "open SelectionScreen", "wait 0.6", "press #Avatar_5",
+        "expect #DoneButton:active = true"}},
       {"SelectionScreen_Opponent",
        {"set record ThemeName indianwedding", "open SelectionScreen", "wait 0.6", "press #Avatar_5",
         "press #DoneButton", "wait 5", "expect #StartGame:lpos = 0 -8.89 0"}},
@@ -220,6 +226,11 @@ std::vector<std::string> misplaced(Engine& e) {
                      ads.bannerRect.y + ads.bannerRect.h};
   const PxBox safe{cut.left, ads.banner ? banner.y1 : cut.top, w - cut.right, h - cut.bottom};
   std::vector<std::string> faults;
+  struct Seen {
+    const GameObject* obj;
+    PxBox box;
+  };
+  std::vector<Seen> controls;
 
   struct Item {
     const GameObject* obj;
@@ -259,6 +270,7 @@ std::vector<std::string> misplaced(Engine& e) {
       const PxBox seen = box.cut(clip);
       // Shrunk to nothing (a closed popup), clipped away or parked off the screen.
       if (seen.empty() || box.x1 - box.x0 < 1 || box.y1 - box.y0 < 1) continue;
+      if (std::string_view(what) == "control") controls.push_back({&o, seen});
       std::string where = std::string(what) + " \"" + o.name() + "\" at " + str(seen);
       if (ads.banner && !seen.cut(banner).empty())
         faults.push_back(where + " is under the banner " + str(banner));
@@ -268,6 +280,19 @@ std::vector<std::string> misplaced(Engine& e) {
     for (auto it = o.children().rbegin(); it != o.children().rend(); ++it)
       stack.push_back({*it, clip});
   }
+  const GameObject* popup = e.openModal();
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      const Seen &a = controls[i], &b = controls[j];
+      if (a.obj->isWithin(*b.obj) || b.obj->isWithin(*a.obj)) continue;
+      // Behind an open popup nothing takes a tap, so nothing there can be mistaken.
+      if (popup && !(a.obj->isWithin(*popup) && b.obj->isWithin(*popup))) continue;
+      const PxBox both = a.box.cut(b.box);
+      // Edges that touch, or cross by a rounding, are not an overlap.
+      if (both.x1 - both.x0 <= 0.5f || both.y1 - both.y0 <= 0.5f) continue;
+      faults.push_back("control \"" + a.obj->name() + "\" at " + str(a.box) + " overlaps \"" +
+                       b.obj->name() + "\" at " + str(b.box));
+    }
   return faults;
 }
 
@@ -286,7 +311,7 @@ void freshRecord() {
   gm.showAd = false;
 }
 
-TEST_P(ScreensAtEveryShape, EveryControlIsInsideTheSafeAreaAndNoneUnderTheBanner) {
+TEST_P(ScreensAtEveryShape, EveryControlIsInsideTheSafeAreaNoneUnderTheBannerAndNoTwoOverlap) {
   const Case& c = GetParam();
   freshRecord();
   Engine engine(EngineConfig{BRIDE_CONTENT_DIR, 0, c.shape.w, c.shape.h}, nullptr);

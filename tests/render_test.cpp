@@ -198,6 +198,35 @@ int differing(const Frame& a, const Frame& b) {
   return n;
 }
 
+TEST_F(RenderTest, AWholeRedrawAtRestBlendsReadyCopiesThatMatchTheFilteredDrawing) {
+  // Turned, tinted, mirrored and half-filled sprites are filtered as they are
+  // drawn until they have stood still for a frame; then a copy at the size
+  // shown is made once, and a whole redraw only blends it.
+  for (const char* name : {"Placement", "Shapes", "Layers"}) {
+    open(name);
+    Frame first = draw();
+    EXPECT_EQ(first.stats.copiesMade, 0) << name << ": nothing has stood still yet";
+    EXPECT_GT(draw().stats.copiesMade, 0) << name;
+    scene->invalidate();
+    Frame whole = draw();
+    EXPECT_TRUE(whole.stats.composited) << name;
+    EXPECT_EQ(whole.stats.copiesMade, 0) << name << ": the copies are kept";
+    EXPECT_EQ(differing(first, whole), 0) << name;
+  }
+  // Shrunk below its painting, a sprite is drawn from a halved level; its
+  // copy at rest looks the same.
+  open("Placement");
+  GameObject& plain = *engine.findActive("Plain");
+  plain.localScale = {2.4f, 2.4f, 1};
+  draw();
+  draw();
+  plain.localScale = {0.7f, 0.7f, 1};
+  Frame filtered = draw();
+  draw();
+  scene->invalidate();
+  EXPECT_EQ(differing(filtered, draw()), 0);
+}
+
 TEST_F(RenderTest, AFrameIsDrawnAgainOnlyWhereSomethingChangedAndLooksAsIfDrawnWhole) {
   struct Change {
     const char* what;

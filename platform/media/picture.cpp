@@ -46,6 +46,20 @@ long long Picture::bytes() const {
   return n * 4;
 }
 
+Picture::Copy& Picture::copy(const CopyKey& key, std::uint64_t frame, std::uint64_t& previous) {
+  Copy& c = copies_[key];
+  previous = c.asked;
+  c.asked = frame;
+  return c;
+}
+
+long long Picture::forgetCopies(std::uint64_t frame) {
+  std::erase_if(copies_, [frame](const auto& kv) { return kv.second.asked < frame; });
+  long long n = 0;
+  for (const auto& [key, c] : copies_) n += static_cast<long long>(c.img.px.size());
+  return n;
+}
+
 Picture Picture::whole(Pixmap img) {
   Picture p;
   p.fullW = img.w;

@@ -32,6 +32,10 @@ constexpr float kPi = 3.14159265358979f;
 // this many they become their bounding box: each costs a pass over the queue.
 constexpr int kMergeGap = 24;
 constexpr std::size_t kMaxDamageAreas = 12;
+// Ready copies (see readyCopy) hold at most this many pixels, four bytes each,
+// and none is made with a side longer than kMaxCopySide.
+constexpr long long kMaxCopyPixels = 6 << 20;
+constexpr int kMaxCopySide = 4096;
 
 struct TextureFree {
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
@@ -135,6 +139,14 @@ struct SceneRenderer::Impl {
   float ppu = 1;   // frame pixels per world unit
   Affine2 screen;  // world to frame pixels
   DrawList list;   // kept between frames for its storage
+  // Ready copies to make before this frame is drawn.
+  struct Bake {
+    const Pixmap* src;
+    Warp warp;
+    Tint tint;
+    Pixmap* out;
+  };
+  std::vector<Bake> bakes;
 
   explicit Impl(SDL_Renderer* renderer) : r(renderer) {
     if (SurfacePtr s = makeSparkle(48)) sparkle = Picture::whole(Pixmap::fromSurface(s.get()));
@@ -183,15 +195,65 @@ struct SceneRenderer::Impl {
     }
     const Pixmap& img = pic.level(level);
     const float kx = static_cast<float>(ink.w) / img.w, ky = static_cast<float>(ink.h) / img.h;
-    Warp wp = warpFor(img.w, img.h, crop, corner, ax * kx, ay * kx, cx * ky, cy * ky);
+    // The key is made first and the placement from the key, so a ready copy
+    // and the picture drawn directly before the copy is made agree exactly.
+    auto q = [](float v) {
+      return static_cast<int>(std::lround(std::clamp(v, -1e5f, 1e5f) * 4096));
+    };
+    const Tint tint{mod.r, mod.g, mod.b};
+    const Picture::CopyKey key{level,
+                               q(ax * kx),
+                               q(ay * kx),
+                               q(cx * ky),
+                               q(cy * ky),
+                               std::max(1, q(crop)),
+                               (mod.r << 16) | (mod.g << 8) | mod.b};
+    auto k = [&key](int i) { return static_cast<float>(key[static_cast<std::size_t>(i)]) / 4096; };
+    Warp wp = warpFor(img.w, img.h, k(5), corner, k(1), k(2), k(3), k(4));
     if (!wp.valid()) return false;
     wp.samples = 1;  // the level is at most 1.7 times the size shown
-    const Tint tint{mod.r, mod.g, mod.b};
     if (wp.direct && !wp.flipX && !wp.flipY && tint.white())
       comp.blit(img, wp.x, wp.y, wp.partW, mod.a);  // as painted
+    else if (const Pixmap* copy = readyCopy(pic, key, img, wp, tint))
+      comp.blit(*copy, wp.x, wp.y, copy->w, mod.a);
     else
       comp.warp(img, wp, tint, mod.a);
     return true;
+  }
+
+  // A picture shown the same way (size, turn, crop and tint) on two frames
+  // running, or twice on one, is resampled once into a copy that is then only
+  // blended, so a full redraw of a screen at rest filters nothing; what moves
+  // or grows keeps being filtered as it is drawn. The alpha is left to the
+  // blend, so a fade needs no new copy. Null while there is no copy to use.
+  const Pixmap* readyCopy(Picture& pic, const Picture::CopyKey& key, const Pixmap& src,
+                          const Warp& wp, Tint tint) {
+    std::uint64_t previous = 0;
+    Picture::Copy& c = pic.copy(key, frame, previous);
+    if (c.made) return &c.img;
+    const long long pixels = static_cast<long long>(wp.w) * wp.h;
+    if (previous == 0 || previous + 1 < frame || wp.w > kMaxCopySide || wp.h > kMaxCopySide ||
+        store.copyPixels() + pixels > kMaxCopyPixels)
+      return nullptr;
+    // Made on the pool before the frame's bands are drawn.
+    c.img.reset(wp.w, wp.h);
+    c.made = true;
+    store.addCopyPixels(pixels);
+    bakes.push_back({&src, wp, tint, &c.img});
+    return &c.img;
+  }
+
+  void makeCopies() {
+    constexpr int kRows = 32;
+    std::vector<std::pair<std::size_t, int>> chunks;  // bake, first row
+    for (std::size_t i = 0; i < bakes.size(); ++i)
+      for (int y = 0; y < bakes[i].out->h; y += kRows) chunks.emplace_back(i, y);
+    comp.parallel(static_cast<int>(chunks.size()), [&](int i) {
+      const auto [b, y] = chunks[static_cast<std::size_t>(i)];
+      const Bake& bake = bakes[b];
+      resampleRows(*bake.src, bake.warp, bake.tint, *bake.out, y, std::min(y + kRows, bake.out->h));
+    });
+    bakes.clear();
   }
 
   bool drawSprite(Engine& engine, const GameObject& o, const std::string& path, Color color,
@@ -501,6 +563,8 @@ bool SceneRenderer::update(Engine& engine, const SDL_Rect* area) {
   const std::uint64_t ads = m.adsLook(engine, videoSeconds_);
   m.now.push_back({&m.sparkle, ads, ads, m.comp.queuedBounds(first)});
 
+  stats_.copiesMade = static_cast<int>(m.bakes.size());
+  m.makeCopies();  // even with nothing to draw now: the copies count as made
   const std::vector<Area> areas = m.damage();
   m.redrawAll = false;
   if (!areas.empty()) m.compose(areas);

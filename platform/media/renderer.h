@@ -20,6 +20,7 @@ class Engine;
 struct RenderStats {
   int objectsDrawn = 0;
   int spritesPainted = 0;   // paintings made for this frame
+  int copiesMade = 0;       // ready copies at the size shown made for this frame
   bool composited = false;  // whether any pixel of the frame was drawn again
 };
 

@@ -197,6 +197,11 @@ void SpriteStore::forgetOld() {
   if (frame_ % kLabelKeepFrames != 0) return;
   std::erase_if(labels_,
                 [this](const auto& kv) { return frame_ - kv.second.used > kLabelKeepFrames; });
+  // Ready copies not shown that way for as long go too.
+  const std::uint64_t since = frame_ > kLabelKeepFrames ? frame_ - kLabelKeepFrames : 0;
+  copyPixels_ = 0;
+  for (auto& [path, s] : sprites_) copyPixels_ += s.pic.forgetCopies(since);
+  for (auto& [key, l] : labels_) copyPixels_ += l.pic.forgetCopies(since);
   long long bytes = spriteBytes();
   if (bytes <= kSpriteBudgetBytes) return;
   std::vector<std::pair<std::uint64_t, const std::string*>> old;

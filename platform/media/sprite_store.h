@@ -64,6 +64,10 @@ class SpriteStore {
   // while the sprites' pixels are over their budget.
   void forgetOld();
   long long spriteBytes() const;
+  // Pixels held in the pictures' ready copies: counted up as copies are made,
+  // counted afresh as the old ones go.
+  long long copyPixels() const { return copyPixels_; }
+  void addCopyPixels(long long pixels) { copyPixels_ += pixels; }
 
  private:
   struct Ask {
@@ -79,6 +83,7 @@ class SpriteStore {
   bool ttf_ = false, fontWarned_ = false;
   std::uint64_t frame_ = 0;
   float ppu_ = 1;
+  long long copyPixels_ = 0;
 };
 
 }  // namespace bride

@@ -9,7 +9,7 @@ namespace bride {
 
 class Behaviour : public Component {
  public:
-  Behaviour() = default;
+  Behaviour() : Component(Family::Behaviour) {}
   // A copy has not started and is in no engine list.
   Behaviour(const Behaviour& o) : Component(o) {}
 
@@ -33,6 +33,7 @@ class Behaviour : public Component {
   std::string describe() const;
 
  protected:
+  explicit Behaviour(Family f) : Component(f) {}
   void liveChanged(bool nowLive) override;
 
  private:

@@ -19,10 +19,10 @@ namespace {
 // once the children are built.
 void readContentChild(const SceneValue& v, ObjRef& ref, FieldContext& cx) {
   ref.setLabel("content");
-  std::string name = v.string();
-  if (name.empty() || name == ".." || name.find('/') != std::string::npos)
+  std::string_view name = v.text();
+  if (name.empty() || name == ".." || name.find('/') != std::string_view::npos)
     v.fail("names one child of the scroll view's object");
-  cx.links.link(ref, LinkScope{&cx.object, nullptr}, std::move(name), v.location());
+  cx.links.link(ref, LinkScope{&cx.object, nullptr}, name, v.location());
 }
 
 void readTweenProp(const SceneValue& v, TweenDesc& t, FieldContext&) {

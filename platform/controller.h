@@ -118,6 +118,7 @@ class ControllerRegistry {
 
 class Controller : public Behaviour {
  public:
+  Controller() : Behaviour(Family::Controller) {}
   ~Controller() override;
   std::string_view typeName() const override { return type_->name; }
   const ControllerType& controllerType() const { return *type_; }

@@ -163,16 +163,16 @@ void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
 void Engine::componentDestroyed(Component& c) {
   deadPending_ = true;
   // Controllers and audio sources are behaviours: plain components (most of
-  // a torn-down scene) take one cast, not three.
-  auto* b = dynamic_cast<Behaviour*>(&c);
-  if (!b) return;
+  // a torn-down scene) take no cast.
+  if (!c.isBehaviour()) return;
+  auto* b = static_cast<Behaviour*>(&c);
   try {
     b->onDestroy();
   } catch (const std::exception& e) {
     reportError(b->describe(), "onDestroy", e.what());
   }
   // After onDestroy, so a routine it starts cannot outlive its controller.
-  if (auto* ctl = dynamic_cast<Controller*>(b)) ctl->stopAllRoutines();
+  if (c.isController()) static_cast<Controller*>(b)->stopAllRoutines();
   if (auto* a = dynamic_cast<AudioSource*>(b)) audio_.forget(*a);
 }
 
@@ -237,10 +237,9 @@ void Engine::wake(GameObject& root) {
     GameObject* o = stack.back();
     stack.pop_back();
     for (const auto& c : o->components()) {
-      // Controllers are behaviours: a plain component takes one cast.
-      auto* b = dynamic_cast<Behaviour*>(c.get());
-      if (!b) continue;
-      if (auto* ctl = dynamic_cast<Controller*>(b)) controllers_.push_back(ctl);
+      if (!c->isBehaviour()) continue;
+      auto* b = static_cast<Behaviour*>(c.get());
+      if (c->isController()) controllers_.push_back(static_cast<Controller*>(b));
       if (b->live()) behaviourLiveChanged(*b, true);
     }
     for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);

@@ -48,7 +48,7 @@ std::string_view fieldKindName(FieldKind k) {
 
 const FieldDesc* findField(const std::vector<FieldDesc>& fields, std::string_view name) {
   for (const auto& f : fields)
-    if (f.name == name) return &f;
+    if (sameText(f.name, name)) return &f;
   return nullptr;
 }
 

@@ -4,9 +4,23 @@
 #include <algorithm>
 
 #include "platform/behaviour.h"
+#include "platform/block_pool.h"
 #include "platform/engine.h"
 
 namespace bride {
+
+void* Component::operator new(std::size_t size) {
+  return block_pool::allocate(size);
+}
+void Component::operator delete(void* p, std::size_t size) noexcept {
+  block_pool::release(p, size);
+}
+void* GameObject::operator new(std::size_t size) {
+  return block_pool::allocate(size);
+}
+void GameObject::operator delete(void* p, std::size_t size) noexcept {
+  block_pool::release(p, size);
+}
 
 Engine& Component::engine() const {
   return owner_->engine();
@@ -54,7 +68,7 @@ GameObject& GameObject::child(std::size_t i) const {
 
 GameObject* GameObject::findChild(std::string_view name) const {
   for (GameObject* c : children_)
-    if (c->name_ == name) return c;
+    if (sameText(c->name_, name)) return c;
   return nullptr;
 }
 

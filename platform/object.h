@@ -21,6 +21,15 @@ class Engine;
 class GameObject;
 class ObjectPool;
 
+// Two short texts (names, keys) compared in line: most differ in length or
+// in their first letters.
+inline bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 struct ObjectId {
   std::uint32_t index = 0;
   std::uint32_t gen = 0;  // 0 never names a live object
@@ -61,9 +70,13 @@ class ObjRef {
 
 class Component {
  public:
+  // From the block pool (platform/block_pool.h), as scene loads make many.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   Component() = default;
   // A copy belongs to no object yet and keeps only the enabled flag of its state.
-  Component(const Component& o) : enabled_(o.enabled_) {}
+  Component(const Component& o) : enabled_(o.enabled_), family_(o.family_) {}
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
   virtual std::string_view typeName() const = 0;
@@ -82,8 +95,14 @@ class Component {
   bool destroyed() const { return destroyed_; }
   // Shown: enabled, not destroyed, and its object active in the hierarchy.
   bool live() const;
+  // Behaviours and controllers, told apart without a cast: every component of
+  // a scene is asked when the scene wakes.
+  bool isBehaviour() const { return family_ != Family::Plain; }
+  bool isController() const { return family_ == Family::Controller; }
 
  protected:
+  enum class Family : std::uint8_t { Plain, Behaviour, Controller };
+  explicit Component(Family f) : family_(f) {}
   // Called when enabled and active-in-hierarchy together turn on or off.
   virtual void liveChanged(bool /*nowLive*/) {}
 
@@ -93,6 +112,7 @@ class Component {
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool destroyed_ = false;
+  Family family_ = Family::Plain;
 };
 
 class GameObject {
@@ -100,6 +120,9 @@ class GameObject {
   GameObject* parent_ = nullptr;
 
  public:
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   GameObject(Engine& engine, ObjectPool& pool, ObjectId id, std::string name);
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
@@ -178,6 +201,9 @@ class GameObject {
   }
   Component& attach(std::unique_ptr<Component> c);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Room for n more children or components, when a loader knows how many come.
+  void reserveChildren(std::size_t n) { children_.reserve(children_.size() + n); }
+  void reserveComponents(std::size_t n) { components_.reserve(components_.size() + n); }
 
   // Kept objects survive scene loads (the background music, for one).
   bool keptAcrossLoads() const { return kept_; }

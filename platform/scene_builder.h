@@ -1,14 +1,17 @@
 // The scene loader: builds a scene file's objects, components and controllers
-// into the engine's pool. Files are parsed once and kept; each load walks the
-// parsed tree, fills every component through its field table and, once every
+// into the engine's pool. Files are read once and kept; each load walks the
+// kept file, fills every component through its field table and, once every
 // object exists, resolves the links and checks the bindings. Any fault is a
 // ContentError naming the file and the place in it, and leaves nothing behind.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/scene_doc.h"
 
 namespace bride {
 
@@ -30,9 +33,9 @@ class SceneBuilder {
                                  std::string_view expectName);
 
  private:
-  struct Files;
   Content& content_;
-  std::unique_ptr<Files> files_;  // every file parsed so far, by path
+  SceneFileReader reader_;
+  std::map<std::string, std::unique_ptr<SceneDoc>, std::less<>> files_;  // read so far, by path
 };
 
 }  // namespace bride

@@ -1,8 +1,10 @@
 // Field readers: how each kind of field takes its value from a scene file,
 // checked as it is read (types, sprites, clips, handlers and their argument
-// counts) or, for links and bindings, once the whole scene exists.
+// counts) or, for links and bindings, once the whole scene exists; and how a
+// component entry and an object's transform keys are read through them.
 #include <string>
 
+#include "platform/component_types.h"
 #include "platform/components.h"
 #include "platform/content.h"
 #include "platform/controller.h"
@@ -10,6 +12,45 @@
 #include "platform/scene_value.h"
 
 namespace bride {
+
+std::string_view SceneValue::typeName() const {
+  switch (type()) {
+    case Type::Array:
+      return "an array";
+    case Type::Object:
+      return "an object";
+    case Type::Number:
+      return "a number";
+    case Type::Text:
+      return "a text";
+    case Type::Flag:
+      return "true/false";
+    case Type::Null:
+      break;
+  }
+  return "null";
+}
+
+void SceneValue::mustBe(std::string_view what) const {
+  fail("must be " + std::string(what) + ", not " + std::string(typeName()));
+}
+
+void failAt(const SceneDoc& doc, std::uint32_t node, std::string_view key,
+            const std::string& what) {
+  std::string where = doc.path(node);
+  if (!key.empty()) where = (where == "/" ? std::string() : where) + "/" + std::string(key);
+  throw ContentError(doc.display, where, what);
+}
+
+bool SceneValue::numbers(float* out, std::size_t min, std::size_t max) const {
+  if (type() != Type::Array || node().count < min || node().count > max) return false;
+  std::size_t i = 0;
+  for (std::uint32_t c = node().first; c != kNoNode; c = v_->doc->node(c).next) {
+    SceneVal in{v_->doc, c, v_->scope}, slot;
+    out[i++] = static_cast<float>(SceneValue(resolve(in, slot)).number());
+  }
+  return true;
+}
 
 int SceneValue::integer() const {
   double d = number();
@@ -23,36 +64,40 @@ Vec3 SceneValue::vector(float fill) const {
     float f = static_cast<float>(number());
     return {f, f, fill == 1 ? 1.f : 0.f};
   }
-  if (type() != Type::Array || count() < 2 || count() > 3)
-    fail("must be an array of 2 or 3 numbers");
   float c[3] = {0, 0, fill};
-  each([&](const SceneValue& e, std::size_t i) { c[i] = static_cast<float>(e.number()); });
+  if (!numbers(c, 2, 3)) fail("must be an array of 2 or 3 numbers");
   return {c[0], c[1], c[2]};
 }
+
+namespace {
+
+float hexByte(std::string_view s, std::size_t at) {
+  auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  return static_cast<float>(digit(s[at]) * 16 + digit(s[at + 1])) / 255.f;
+}
+
+}  // namespace
 
 Color SceneValue::color() const {
   static const char* kColour = "a colour is \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] in 0..1";
   if (type() == Type::Text) {
     std::string_view s = text();
-    auto hex = [&](std::size_t at) {
-      return std::stoi(std::string(s.substr(at, 2)), nullptr, 16) / 255.f;
-    };
     bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
               s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string_view::npos;
     if (!ok) fail(kColour);
-    return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.f};
+    return {hexByte(s, 1), hexByte(s, 3), hexByte(s, 5), s.size() == 9 ? hexByte(s, 7) : 1.f};
   }
-  if (type() != Type::Array || count() < 3 || count() > 4) fail(kColour);
   float c[4] = {1, 1, 1, 1};
-  each([&](const SceneValue& e, std::size_t i) { c[i] = static_cast<float>(e.number()); });
+  if (!numbers(c, 3, 4)) fail(kColour);
   return {c[0], c[1], c[2], c[3]};
 }
 
 std::string readSprite(const SceneValue& v, FieldContext& cx) {
-  std::string s = v.string();
-  if (!s.empty() && !cx.content.hasSprite(s))
-    v.fail("no sprite \"" + s + "\" in the sprite catalogue");
-  return s;
+  std::string_view s = v.text();
+  if (!s.empty() &&
+      !cx.caches.sprites.get(s, [&](std::string_view n) { return cx.content.hasSprite(n); }))
+    v.fail("no sprite \"" + std::string(s) + "\" in the sprite catalogue");
+  return std::string(s);
 }
 
 namespace {
@@ -101,18 +146,18 @@ void readArray(std::vector<T>& out, const SceneValue& v, F&& read) {
 void readLink(ObjRef& ref, const SceneValue& v, std::string_view label, FieldContext& cx) {
   ref.setLabel(label);
   if (v.type() == SceneValue::Type::Null) return;
-  std::string p = v.string();
+  std::string_view p = v.text();
   if (p.empty()) return;
-  cx.links.link(ref, v.scope(), std::move(p), v.location());
+  cx.links.link(ref, v.scope(), p, v.location());
 }
 
 void readBinding(Binding& b, const SceneValue& v, FieldContext& cx, bool allowTime) {
-  std::string call;
+  std::string_view call;
   const bool written = v.isObject();
   if (!written) {
-    call = v.string();
+    call = v.text();
   } else {
-    if (!v.member("call", [&](const SceneValue& c) { call = c.string(); }))
+    if (!v.member("call", [&](const SceneValue& c) { call = c.text(); }))
       v.fail("a binding needs \"call\": \"Type.Handler\"");
     v.members([&](std::string_view key, const SceneValue& kv) {
       if (key == "call" || (allowTime && key == "time")) return;
@@ -131,10 +176,11 @@ void readBinding(Binding& b, const SceneValue& v, FieldContext& cx, bool allowTi
   };
   auto dot = call.find('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == call.size())
-    failCall("a binding names \"Type.Handler\", got \"" + call + "\"");
-  b.type = call.substr(0, dot);
-  b.handler = call.substr(dot + 1);
-  const ControllerType* ct = cx.engine.controllers().find(b.type);
+    failCall("a binding names \"Type.Handler\", got \"" + std::string(call) + "\"");
+  b.type = std::string(call.substr(0, dot));
+  b.handler = std::string(call.substr(dot + 1));
+  const ControllerType* ct = cx.caches.calls.get(
+      call, [&](std::string_view) { return cx.engine.controllers().find(b.type); });
   if (!ct) failCall("unknown controller type \"" + b.type + "\"");
   const HandlerDesc* h = ct->handler(b.handler, b.args.size());
   if (!h) failCall(b.type + " has no handler \"" + b.handler + "\"");
@@ -205,6 +251,51 @@ void readField(const FieldDesc& f, void* addr, const SceneValue& v, FieldContext
       f.read(v, addr, cx);
       break;
   }
+}
+
+void buildComponent(const SceneValue& v, FieldContext& cx) {
+  if (!v.isObject()) v.fail("a component must be a JSON object");
+  std::string_view type;
+  if (!v.member("type", [&](const SceneValue& t) { type = t.text(); }))
+    v.fail("component has no \"type\"");
+  const SceneCaches::Type& t = cx.caches.types.get(type, [&](std::string_view n) {
+    SceneCaches::Type found{cx.engine.controllers().find(n), nullptr};
+    if (!found.controller) found.builtIn = builtInComponents().find(n);
+    return found;
+  });
+  std::unique_ptr<Component> made;
+  const std::vector<FieldDesc>* fields;
+  if (t.controller) {
+    made = t.controller->make();
+    fields = &t.controller->fields;
+  } else if (t.builtIn) {
+    made = t.builtIn->make();
+    fields = &t.builtIn->fields;
+  } else {
+    v.failAt("type", "unknown component or controller type \"" + std::string(type) + "\"");
+  }
+  v.members([&](std::string_view key, const SceneValue& kv) {
+    if (sameText(key, "type")) return;
+    if (sameText(key, "enabled")) {
+      made->setEnabled(kv.flag());
+      return;
+    }
+    const FieldDesc* f =
+        cx.caches.fields
+            .get(
+                key, [&](const SceneCaches::Field& c) { return c.table == fields; },
+                [&](std::string_view k) {
+                  return SceneCaches::Field{fields, findField(*fields, k)};
+                })
+            .desc;
+    if (!f)
+      v.failAt(key, t.controller
+                        ? t.controller->name + " has no field \"" + std::string(key) + "\""
+                        : "unknown field \"" + std::string(key) + "\" of " + std::string(type));
+    readField(*f, f->addr(*made), kv, cx);
+  });
+  if (t.builtIn && t.builtIn->finish) t.builtIn->finish(*made, v, cx);
+  cx.object.attach(std::move(made));
 }
 
 }  // namespace bride

@@ -5,6 +5,7 @@
 #include "platform/components.h"
 #include "platform/content.h"
 #include "platform/engine.h"
+#include "platform/scene_doc.h"
 
 namespace bride {
 
@@ -21,12 +22,11 @@ std::vector<std::string> splitPath(std::string_view p) {
 }
 
 void SceneLinks::failLate(const SceneLocation& at, const std::string& what) const {
-  if (!diagnose_) throw NeedsDiagnosis{};
-  throw ContentError(at.file, at.where, what);
+  throw ContentError(at.doc->display, at.doc->path(at.node), what);
 }
 
-void SceneLinks::link(ObjRef& ref, LinkScope scope, std::string path, SceneLocation at) {
-  fixups_.push_back({&ref, scope, std::move(path), std::move(at)});
+void SceneLinks::link(ObjRef& ref, LinkScope scope, std::string_view path, SceneLocation at) {
+  fixups_.push_back({&ref, scope, path, std::move(at)});
 }
 
 void SceneLinks::checkTrack(GameObject& animatorObj, std::vector<std::string> path,
@@ -35,8 +35,7 @@ void SceneLinks::checkTrack(GameObject& animatorObj, std::vector<std::string> pa
 }
 
 void SceneLinks::checkBinding(Binding& b, GameObject* context, SceneLocation at) {
-  if (diagnose_) b.where = at.file + " at " + at.where;
-  bindings_.push_back({&b, context, std::move(at)});
+  bindings_.push_back({&b, context, at});
 }
 
 void SceneLinks::finish() {
@@ -44,39 +43,65 @@ void SceneLinks::finish() {
   checkBindings();
 }
 
-GameObject* SceneLinks::follow(LinkScope scope, const std::string& path) {
-  bool absolute = !path.empty() && path[0] == '/';
-  std::vector<std::string> parts = splitPath(path);
-  GameObject* at = absolute ? nullptr : scope.base;
-  std::size_t i = 0;
-  if (!absolute && scope.tops && !parts.empty() && parts[0] != "..") {
-    for (const auto& [name, obj] : *scope.tops)
-      if (name == parts[0]) {
-        at = obj;
-        i = 1;
-        break;
-      }
+namespace {
+
+// The names of a path in order, empty steps passed over.
+class Steps {
+ public:
+  explicit Steps(std::string_view path) : rest_(path) {}
+  bool next(std::string_view& name) {
+    while (!rest_.empty()) {
+      std::size_t slash = rest_.find('/');
+      name = rest_.substr(0, slash);
+      rest_ = slash == std::string_view::npos ? std::string_view() : rest_.substr(slash + 1);
+      if (!name.empty()) return true;
+    }
+    return false;
   }
-  if (i == 0 && !at && !parts.empty() && parts[0] != "..") {
+
+ private:
+  std::string_view rest_;
+};
+
+}  // namespace
+
+GameObject* SceneLinks::follow(LinkScope scope, std::string_view path) {
+  bool absolute = !path.empty() && path[0] == '/';
+  Steps steps(path);
+  std::string_view first;
+  const bool any = steps.next(first);
+  GameObject* at = absolute ? nullptr : scope.base;
+  bool taken = false;  // the first name already led somewhere
+  if (!absolute && scope.tops && any && first != "..") {
+    if (GameObject* top = scope.tops->find(first)) {
+      at = top;
+      taken = true;
+    }
+  }
+  if (!taken && !at && any && first != "..") {
     // First step from the scene root: the new scene's roots, then kept objects.
     for (GameObject* r : roots_)
-      if (r->name() == parts[0]) {
+      if (sameText(r->name(), first)) {
         at = r;
         break;
       }
     if (!at)
       for (GameObject* r : eng_.objects().roots())
-        if (r->keptAcrossLoads() && r->name() == parts[0]) {
+        if (r->keptAcrossLoads() && sameText(r->name(), first)) {
           at = r;
           break;
         }
     if (!at) return nullptr;
-    i = 1;
+    taken = true;
   }
-  for (; i < parts.size(); ++i) {
-    if (!at) return nullptr;
-    at = parts[i] == ".." ? at->parent() : childNamed(at, parts[i]);
-  }
+  auto step = [&](std::string_view name) {
+    if (!at) return false;
+    at = name == ".." ? at->parent() : childNamed(at, name);
+    return true;
+  };
+  if (any && !taken && !step(first)) return nullptr;
+  for (std::string_view name; steps.next(name);)
+    if (!step(name)) return nullptr;
   return at;
 }
 
@@ -94,7 +119,7 @@ GameObject* SceneLinks::childNamed(GameObject* parent, std::string_view name) {
 void SceneLinks::resolveLinks() {
   for (const Fixup& f : fixups_) {
     GameObject* target = follow(f.scope, f.path);
-    if (!target) failLate(f.at, "no object at path \"" + f.path + "\"");
+    if (!target) failLate(f.at, "no object at path \"" + std::string(f.path) + "\"");
     std::string_view label = f.ref->label();
     *f.ref = ObjRef(target);
     f.ref->setLabel(label);

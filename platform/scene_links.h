@@ -4,6 +4,7 @@
 // are built and run together at the end.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -16,10 +17,30 @@ namespace bride {
 class Engine;
 struct Binding;
 
-// A template's own top objects, under the names the template gives them: its
-// links find these first, so two uses under one parent (or a renamed use)
-// each link within themselves.
-using TopObjects = std::vector<std::pair<std::string, GameObject*>>;
+// A template's own top objects, under the names the template gives them (views
+// into its file): its links find these first, so two uses under one parent
+// (or a renamed use) each link within themselves. Most templates have one.
+class TopObjects {
+ public:
+  void add(std::string_view name, GameObject* obj) {
+    if (n_ < 2)
+      first_[n_++] = {name, obj};
+    else
+      more_.emplace_back(name, obj);
+  }
+  GameObject* find(std::string_view name) const {
+    for (std::size_t i = 0; i < n_; ++i)
+      if (sameText(first_[i].first, name)) return first_[i].second;
+    for (const auto& [n, obj] : more_)
+      if (sameText(n, name)) return obj;
+    return nullptr;
+  }
+
+ private:
+  std::pair<std::string_view, GameObject*> first_[2];
+  std::size_t n_ = 0;
+  std::vector<std::pair<std::string_view, GameObject*>> more_;
+};
 
 // Where a relative link starts: the object a file's objects were put under
 // (null: the scene root) and, in a template, its top objects.
@@ -28,27 +49,25 @@ struct LinkScope {
   const TopObjects* tops = nullptr;
 };
 
-// Where a deferred check came from. Formatting it costs more than the whole
-// check, so a normal build leaves it empty; when a deferred check fails the
-// scene is built again, diagnosing, to name the place.
-struct SceneLocation {
-  std::string file, where;
-};
+class SceneDoc;
 
-// Thrown by a fast build whose deferred checks failed: build again diagnosing.
-struct NeedsDiagnosis {};
+// Where a deferred check came from: a value of a scene file, named as a path
+// only if the check fails.
+struct SceneLocation {
+  const SceneDoc* doc = nullptr;
+  std::uint32_t node = 0;
+};
 
 class SceneLinks {
  public:
-  SceneLinks(Engine& engine, bool diagnose, const std::vector<GameObject*>& roots)
-      : eng_(engine), diagnose_(diagnose), roots_(roots) {}
+  SceneLinks(Engine& engine, const std::vector<GameObject*>& roots) : eng_(engine), roots_(roots) {}
 
-  bool diagnosing() const { return diagnose_; }
-  // Fails a deferred check: a ContentError when diagnosing, else NeedsDiagnosis.
+  // Fails a deferred check with a ContentError naming where it came from.
   [[noreturn]] void failLate(const SceneLocation& at, const std::string& what) const;
 
-  // `ref` is set to the object at `path` once every object exists.
-  void link(ObjRef& ref, LinkScope scope, std::string path, SceneLocation at);
+  // `ref` is set to the object at `path` once every object exists. The path
+  // is a view into a parsed file, which outlives the build.
+  void link(ObjRef& ref, LinkScope scope, std::string_view path, SceneLocation at);
   // An animator's track must lead from its object to another.
   void checkTrack(GameObject& animatorObj, std::vector<std::string> path, SceneLocation at);
   // A binding's controller must be on its target, or somewhere in the scene.
@@ -61,7 +80,7 @@ class SceneLinks {
   struct Fixup {
     ObjRef* ref;
     LinkScope scope;
-    std::string path;
+    std::string_view path;
     SceneLocation at;
   };
   struct BindingCheck {
@@ -74,13 +93,12 @@ class SceneLinks {
     std::vector<std::string> path;
     SceneLocation at;
   };
-  GameObject* follow(LinkScope scope, const std::string& path);
+  GameObject* follow(LinkScope scope, std::string_view path);
   GameObject* childNamed(GameObject* parent, std::string_view name);
   void resolveLinks();
   void checkBindings();
 
   Engine& eng_;
-  bool diagnose_;
   const std::vector<GameObject*>& roots_;  // the new scene's roots, as they are built
   std::unordered_map<const GameObject*, std::unordered_map<std::string_view, GameObject*>>
       childIndex_;

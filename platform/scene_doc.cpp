@@ -1,0 +1,282 @@
+// Scene files read into SceneDocs: parsed with a fast JSON parser whose
+// buffers are kept from one file to the next, then copied into the flat form
+// the builder walks, so nothing of the parser is kept per file.
+#include "platform/scene_doc.h"
+
+#include <fcntl.h>
+#include <simdjson.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/content.h"
+
+namespace bride {
+
+namespace dom = simdjson::dom;
+
+// The converter below reads the DOM's tape, whose layout this major version
+// fixes.
+static_assert(simdjson::SIMDJSON_VERSION_MAJOR == 3, "check the tape layout of this simdjson");
+
+std::string SceneDoc::path(std::uint32_t i) const {
+  std::vector<std::uint32_t> chain;
+  for (std::uint32_t n = i; nodes[n].parent != kNoNode; n = nodes[n].parent) chain.push_back(n);
+  std::string out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const SceneNode& n = nodes[*it];
+    out += '/';
+    if (nodes[n.parent].type == SceneNode::Type::Array) {
+      std::size_t index = 0;
+      for (std::uint32_t c = nodes[n.parent].first; c != *it; c = nodes[c].next) ++index;
+      out += std::to_string(index);
+    } else {
+      out += key(n);
+    }
+  }
+  return out.empty() ? "/" : out;
+}
+
+namespace {
+
+// `k` (of the literal's length) against the literal, compared in line.
+template <std::size_t N>
+bool same(std::string_view k, const char (&lit)[N]) {
+  return std::memcmp(k.data(), lit, N - 1) == 0;
+}
+
+SceneKey keyId(std::string_view k) {
+  switch (k.size()) {
+    case 3:
+      if (same(k, "use")) return SceneKey::Use;
+      if (same(k, "pos")) return SceneKey::Pos;
+      if (same(k, "rot")) return SceneKey::Rot;
+      break;
+    case 4:
+      if (same(k, "name")) return SceneKey::Name;
+      if (same(k, "type")) return SceneKey::Type;
+      if (same(k, "each")) return SceneKey::Each;
+      if (same(k, "step")) return SceneKey::Step;
+      break;
+    case 5:
+      if (same(k, "scale")) return SceneKey::Scale;
+      if (same(k, "param")) return SceneKey::Param;
+      if (same(k, "scene")) return SceneKey::Scene;
+      break;
+    case 6:
+      if (same(k, "params")) return SceneKey::Params;
+      if (same(k, "active")) return SceneKey::Active;
+      break;
+    case 7:
+      if (same(k, "enabled")) return SceneKey::Enabled;
+      if (same(k, "objects")) return SceneKey::Objects;
+      if (same(k, "default")) return SceneKey::Default;
+      break;
+    case 8:
+      if (same(k, "children")) return SceneKey::Children;
+      if (same(k, "template")) return SceneKey::Template;
+      break;
+    case 10:
+      if (same(k, "components")) return SceneKey::Components;
+      break;
+    default:
+      break;
+  }
+  return SceneKey::Other;
+}
+
+// Copies the parsed values into nodes, in file order, straight from the
+// parser's tape of the document (the layout simdjson documents for its DOM:
+// one 64-bit word a value, its kind in the top byte; "{" and "[" hold the
+// place after their closing brace, strings an offset into the string buffer
+// where a 32-bit length precedes the bytes, numbers the word that follows).
+// The string buffer is copied whole, so keys and texts keep their offsets.
+class Converter {
+ public:
+  Converter(SceneDoc& doc, const dom::document& parsed)
+      : doc_(doc), tape_(parsed.tape.get()), strings_(parsed.string_buf.get()) {}
+
+  void root() {
+    // The root word holds the place of the last word: the tape's length.
+    doc_.nodes.reserve(static_cast<std::size_t>(payload(tape_[0])));
+    std::size_t at = 1;
+    value(at, node(kNoNode));
+    doc_.chars.assign(reinterpret_cast<const char*>(strings_), stringsEnd_);
+  }
+
+ private:
+  static char kind(std::uint64_t word) { return static_cast<char>(word >> 56); }
+  static std::uint64_t payload(std::uint64_t word) { return word & 0x00FFFFFFFFFFFFFFull; }
+
+  // A string's place in the buffer, noting how far the buffer is used.
+  std::uint32_t string(std::uint64_t word) {
+    auto at = static_cast<std::uint32_t>(payload(word));
+    std::uint32_t length;
+    std::memcpy(&length, strings_ + at, sizeof length);
+    stringsEnd_ = std::max<std::size_t>(stringsEnd_, at + sizeof length + length + 1);
+    return at;
+  }
+  std::string_view view(std::uint32_t at) const {
+    std::uint32_t length;
+    std::memcpy(&length, strings_ + at, sizeof length);
+    return {reinterpret_cast<const char*>(strings_ + at + sizeof length), length};
+  }
+  template <class T>
+  T next(std::size_t at) const {
+    T x;
+    std::memcpy(&x, &tape_[at + 1], sizeof x);
+    return x;
+  }
+
+  // Reads the value at tape_[at] into node id and moves `at` past it.
+  void value(std::size_t& at, std::uint32_t id) {
+    const std::uint64_t word = tape_[at];
+    switch (kind(word)) {
+      case '[': {
+        doc_.nodes[id].type = SceneNode::Type::Array;
+        std::uint32_t i = 0, prev = kNoNode;
+        for (++at; kind(tape_[at]) != ']'; ++i) {
+          std::uint32_t c = node(id);
+          link(id, prev, c);
+          value(at, c);
+        }
+        ++at;
+        doc_.nodes[id].count = i;
+        return;
+      }
+      case '{': {
+        doc_.nodes[id].type = SceneNode::Type::Object;
+        std::uint32_t i = 0, prev = kNoNode;
+        for (++at; kind(tape_[at]) != '}'; ++i) {
+          std::uint32_t c = node(id);
+          std::uint32_t key = string(tape_[at++]);
+          doc_.nodes[c].keyAt = key;
+          doc_.nodes[c].keyId = keyId(view(key));
+          link(id, prev, c);
+          value(at, c);
+        }
+        ++at;
+        doc_.nodes[id].count = i;
+        markPlaceholder(id);
+        return;
+      }
+      case '"':
+        doc_.nodes[id].type = SceneNode::Type::Text;
+        doc_.nodes[id].textAt = string(word);
+        ++at;
+        return;
+      case 'l':
+        setNumber(id, static_cast<double>(next<std::int64_t>(at)));
+        at += 2;
+        return;
+      case 'u':
+        setNumber(id, static_cast<double>(next<std::uint64_t>(at)));
+        at += 2;
+        return;
+      case 'd':
+        setNumber(id, next<double>(at));
+        at += 2;
+        return;
+      case 't':
+      case 'f':
+        doc_.nodes[id].type = SceneNode::Type::Flag;
+        doc_.nodes[id].flag = kind(word) == 't';
+        ++at;
+        return;
+      default:  // 'n'
+        doc_.nodes[id].type = SceneNode::Type::Null;
+        ++at;
+        return;
+    }
+  }
+  void setNumber(std::uint32_t id, double d) {
+    doc_.nodes[id].type = SceneNode::Type::Number;
+    doc_.nodes[id].number = d;
+  }
+
+  std::uint32_t node(std::uint32_t parent) {
+    auto id = static_cast<std::uint32_t>(doc_.nodes.size());
+    doc_.nodes.emplace_back().parent = parent;
+    return id;
+  }
+  void link(std::uint32_t parent, std::uint32_t& prev, std::uint32_t child) {
+    if (prev == kNoNode)
+      doc_.nodes[parent].first = child;
+    else
+      doc_.nodes[prev].next = child;
+    prev = child;
+  }
+  // {"param": NAME} with an optional "default", and nothing else: an object
+  // that holds other keys as well (an animator transition's "param") is a value.
+  void markPlaceholder(std::uint32_t id) {
+    SceneNode& n = doc_.nodes[id];
+    if (n.count == 0 || n.count > 2) return;
+    std::uint32_t param = kNoNode, fallback = kNoNode;
+    for (std::uint32_t c = n.first; c != kNoNode; c = doc_.nodes[c].next) {
+      SceneKey k = doc_.nodes[c].keyId;
+      if (k == SceneKey::Param && param == kNoNode)
+        param = c;
+      else if (k == SceneKey::Default && fallback == kNoNode)
+        fallback = c;
+      else if (k != SceneKey::Param && k != SceneKey::Default)
+        return;
+    }
+    if (param == kNoNode) return;
+    n.type = SceneNode::Type::Placeholder;
+    n.placeholder = {param, fallback};
+  }
+
+  SceneDoc& doc_;
+  const std::uint64_t* tape_;
+  const std::uint8_t* strings_;
+  std::size_t stringsEnd_ = 0;
+};
+
+// The whole file, with the spare room after its end the parser reads into.
+bool readPadded(const std::string& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) {
+    auto size = static_cast<std::size_t>(st.st_size);
+    out.reserve(size + simdjson::SIMDJSON_PADDING);
+    out.resize(size);
+    std::size_t got = 0;
+    while (ok && got < size) {
+      ssize_t n = ::read(fd, out.data() + got, size - got);
+      if (n <= 0 && errno != EINTR) ok = false;
+      if (n > 0) got += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+struct SceneFileReader::Parser {
+  dom::parser parser;
+  std::string text;
+};
+
+SceneFileReader::SceneFileReader() : parser_(std::make_unique<Parser>()) {}
+SceneFileReader::~SceneFileReader() = default;
+
+std::unique_ptr<SceneDoc> SceneFileReader::read(const std::string& path,
+                                                const std::string& display) {
+  std::string& text = parser_->text;
+  if (!readPadded(path, text)) throw ContentError(display, "", "cannot be read");
+  auto doc = std::make_unique<SceneDoc>();
+  doc->display = display;
+  dom::element root;
+  if (parser_->parser.parse(text.data(), text.size(), false).get(root))
+    throw ContentError(display, "", locateSyntaxError(text));
+  Converter(*doc, parser_->parser.doc).root();
+  return doc;
+}
+
+}  // namespace bride

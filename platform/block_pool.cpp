@@ -43,6 +43,9 @@ void* allocate(std::size_t size) {
   SizeClass& c = classFor(size);
   if (FreeBlock* b = c.free) {
     c.free = b->next;
+    // Freed blocks lie wherever the last scene left them: fetch the next one
+    // while this one is being filled.
+    if (c.free) __builtin_prefetch(c.free, 1);
     return b;
   }
   const std::size_t block = ((size - 1) / kGrain + 1) * kGrain;

@@ -15,3 +15,23 @@ void* allocate(std::size_t size);
 void release(void* block, std::size_t size) noexcept;
 
 }  // namespace bride::block_pool
+
+namespace bride {
+
+// A standard allocator over the block pool, for the small lists every scene
+// object holds (its children, its components).
+template <class T>
+struct BlockAllocator {
+  using value_type = T;
+  BlockAllocator() = default;
+  template <class U>
+  BlockAllocator(const BlockAllocator<U>&) noexcept {}  // NOLINT: rebinding
+  T* allocate(std::size_t n) { return static_cast<T*>(block_pool::allocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { block_pool::release(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const BlockAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace bride

@@ -115,7 +115,6 @@ void Content::loadCatalogues() {
     // Checked whole here, but kept as text and only parsed for drawing: a
     // headless run draws none, and every launch pays this.
     dom::parser parser;
-    sprites_.reserve(2048);
     for (const auto& f : files) {
       std::string display = "sprites/" + f.filename().string();
       std::string text;
@@ -130,10 +129,9 @@ void Content::loadCatalogues() {
         if (desc.type() != dom::element_type::OBJECT)
           throw ContentError(display, "/sprites/" + std::string(key),
                              "a sprite descriptor is an object");
-        auto [it, fresh] = sprites_.try_emplace(std::string(key), fileIndex);
-        if (!fresh)
-          throw ContentError(display, "/sprites/" + it->first,
-                             "sprite \"" + it->first + "\" is listed twice");
+        if (!sprites_.add(std::string(key), fileIndex))
+          throw ContentError(display, "/sprites/" + std::string(key),
+                             "sprite \"" + std::string(key) + "\" is listed twice");
       }
       catalogueTexts_.push_back(std::move(text));
     }
@@ -155,24 +153,25 @@ void Content::loadCatalogues() {
 }
 
 bool Content::hasSprite(std::string_view path) const {
-  return sprites_.count(path) != 0;
+  return sprites_.contains(path);
 }
 
 const nlohmann::json* Content::spriteDescriptor(std::string_view path) const {
-  auto it = sprites_.find(path);
-  if (it == sprites_.end()) return nullptr;
-  auto& parsed = catalogueJson_[it->second];
+  long entry = sprites_.find(path);
+  if (entry < 0) return nullptr;
+  std::uint32_t file = sprites_.value(entry);
+  auto& parsed = catalogueJson_[file];
   // The text was checked at start-up, so it parses.
   if (!parsed)
-    parsed = std::make_unique<nlohmann::json>(nlohmann::json::parse(catalogueTexts_[it->second]));
+    parsed = std::make_unique<nlohmann::json>(nlohmann::json::parse(catalogueTexts_[file]));
   const nlohmann::json& sprites = (*parsed)["sprites"];
-  auto found = sprites.find(it->first);
+  auto found = sprites.find(sprites_.names()[static_cast<std::size_t>(entry)]);
   return found == sprites.end() ? nullptr : &*found;
 }
 
 std::vector<std::string> Content::spritesIn(std::string_view folder) const {
   std::vector<std::string> out;
-  for (const auto& [name, file] : sprites_)
+  for (const std::string& name : sprites_.names())
     if (std::string_view(name).starts_with(folder) &&
         std::string_view(name).substr(folder.size()).find('/') == std::string_view::npos)
       out.push_back(name);

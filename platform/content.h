@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/name_index.h"
+
 namespace bride {
 
 class Engine;
@@ -67,11 +69,7 @@ class Content {
   // Sprite paths to the catalogue file that lists them. The files are checked
   // whole at start-up but kept as text: a file's descriptors are parsed into
   // catalogueJson_ only when one of them is first drawn.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> sprites_;
+  NameIndex sprites_;
   std::vector<std::string> catalogueTexts_;
   mutable std::vector<std::unique_ptr<nlohmann::json>> catalogueJson_;
   std::map<std::string, nlohmann::json, std::less<>> clips_;

@@ -129,14 +129,18 @@ bool Engine::build(std::string_view scene) {
 
 void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
   if (building_) return;
-  if (auto* a = dynamic_cast<Animator*>(&b)) {
-    if (live && std::find(animators_.begin(), animators_.end(), a) == animators_.end())
-      animators_.push_back(a);
+  // Animators, scroll views and grids are built-in components, never
+  // controllers: most behaviours of a scene skip the casts.
+  if (!b.isController()) {
+    if (auto* a = dynamic_cast<Animator*>(&b)) {
+      if (live && std::find(animators_.begin(), animators_.end(), a) == animators_.end())
+        animators_.push_back(a);
+    }
+    if (auto* s = dynamic_cast<ScrollView*>(&b); s && live) scrolling_.track(*s);
+    if (auto* g = dynamic_cast<GridLayout*>(&b);
+        g && live && std::find(grids_.begin(), grids_.end(), g) == grids_.end())
+      grids_.push_back(g);
   }
-  if (auto* s = dynamic_cast<ScrollView*>(&b); s && live) scrolling_.track(*s);
-  if (auto* g = dynamic_cast<GridLayout*>(&b);
-      g && live && std::find(grids_.begin(), grids_.end(), g) == grids_.end())
-    grids_.push_back(g);
   if (live) {
     if (!b.started_ && !b.queued_) {
       b.queued_ = true;

@@ -13,6 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/block_pool.h"
 #include "platform/math.h"
 
 namespace bride {
@@ -141,8 +142,12 @@ class GameObject {
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool on);
 
+  using Children = std::vector<GameObject*, BlockAllocator<GameObject*>>;
+  using Components =
+      std::vector<std::unique_ptr<Component>, BlockAllocator<std::unique_ptr<Component>>>;
+
   GameObject* parent() const { return parent_; }
-  const std::vector<GameObject*>& children() const { return children_; }
+  const Children& children() const { return children_; }
   std::size_t childCount() const { return children_.size(); }
   // Child by index; throws MissingThing when out of range.
   GameObject& child(std::size_t i) const;
@@ -200,7 +205,7 @@ class GameObject {
     return ref;
   }
   Component& attach(std::unique_ptr<Component> c);
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const Components& components() const { return components_; }
   // Room for n more children or components, when a loader knows how many come.
   void reserveChildren(std::size_t n) { children_.reserve(children_.size() + n); }
   void reserveComponents(std::size_t n) { components_.reserve(components_.size() + n); }
@@ -226,8 +231,8 @@ class GameObject {
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;
   bool kept_ = false;
-  std::vector<GameObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  Children children_;
+  Components components_;
 };
 
 // Owns every game object. Destruction is two-step: destroy() ends the object
@@ -253,7 +258,7 @@ class ObjectPool {
   void collect();
 
   // Root objects in tree order (the current scene's, and kept ones).
-  const std::vector<GameObject*>& roots() const { return roots_; }
+  const GameObject::Children& roots() const { return roots_; }
   std::size_t liveCount() const { return live_; }
 
  private:
@@ -269,7 +274,7 @@ class ObjectPool {
   std::vector<std::uint32_t> free_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> deadComponents_;
-  std::vector<GameObject*> roots_;
+  GameObject::Children roots_;
   std::size_t live_ = 0;
 };
 

@@ -382,6 +382,8 @@ void openCold(benchmark::State& st, int which) {
   st.counters["objects"] = static_cast<double>(objects);
   st.counters["construct_us"] = (mean - net) * 1e6;
   st.counters["net_us"] = net * 1e6;
+  // What one object of the scene costs to open, its components and links included.
+  if (objects) st.counters["us_per_object"] = net * 1e6 / static_cast<double>(objects);
   auto& a = anchors();
   if (a.count(key("simdjson", which))) st.counters["x_simdjson"] = net / a[key("simdjson", which)];
   if (a.count(key("reused", which)))

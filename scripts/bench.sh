@@ -55,6 +55,7 @@ jq -r '
     (["shipped", "synthetic"][] as $c
       | row("scene \($c): cold open net of engine / simdjson";
             net($r | run("BM_SceneOpenCold/\($c)"); $r | run("BM_SceneSimdjson/\($c)")); 5),
+        info("scene \($c): cold open net us per object"; ($r | run("BM_SceneOpenCold/\($c)") | .us_per_object?)),
         info("scene \($c): cold open net / simdjson with a reused parser";
             net($r | run("BM_SceneOpenCold/\($c)"); $r | run("BM_SceneSimdjsonReused/\($c)"))),
         info("scene \($c): engine construction us"; ($r | run("BM_SceneEngineConstruct/\($c)") | if . == null then null else ns / 1e3 end)),

@@ -110,6 +110,10 @@ TEST_F(Loader, EveryContentFaultNamesFileAndPathAndLeavesNothingBehind) {
   };
   const Case cases[] = {
       {"broken/malformed.json", "broken/malformed.json", "", "malformed JSON at line 4, column 5"},
+      {"broken/trailing.json", "broken/trailing.json", "", "malformed JSON at line 2"},
+      {"broken/unclosed.json", "broken/unclosed.json", "", "malformed JSON at line 4"},
+      {"broken/unterminated.json", "broken/unterminated.json", "", "malformed JSON at line 1"},
+      {"broken/scalar.json", "broken/scalar.json", "/", "a scene file holds one JSON object"},
       {"broken/unknown_component.json", "broken/unknown_component.json",
        "/objects/1/children/0/components/0/type",
        "unknown component or controller type \"Sparkle\""},

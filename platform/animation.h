@@ -13,7 +13,7 @@
 
 namespace bride {
 
-class TweenAnimation : public Behaviour {
+class TweenAnimation final : public Behaviour {
  public:
   BRIDE_COMPONENT(TweenAnimation)
   std::string id;
@@ -57,7 +57,7 @@ struct AnimTransition {
   std::string to;
 };
 
-class Animator : public Behaviour {
+class Animator final : public Behaviour {
  public:
   BRIDE_COMPONENT(Animator)
   std::vector<AnimState> states;

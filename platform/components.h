@@ -24,7 +24,7 @@ namespace bride {
     return c;                                         \
   }
 
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
  public:
   BRIDE_COMPONENT(SpriteRenderer)
   std::string sprite;  // resource path; empty draws nothing
@@ -34,13 +34,13 @@ class SpriteRenderer : public Component {
 };
 
 // The drawing flag of a mesh (text meshes and effects placed in the world).
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
  public:
   BRIDE_COMPONENT(MeshRenderer)
   int order = 0;
 };
 
-class Image : public Component {
+class Image final : public Component {
  public:
   BRIDE_COMPONENT(Image)
   std::string sprite;
@@ -59,7 +59,7 @@ struct Binding {
   std::string where;  // content location, for error lines
 };
 
-class Button : public Component {
+class Button final : public Component {
  public:
   BRIDE_COMPONENT(Button)
   bool interactable = true;
@@ -76,7 +76,7 @@ class Button : public Component {
   }
 };
 
-class Text : public Component {
+class Text final : public Component {
  public:
   BRIDE_COMPONENT(Text)
   std::string text;
@@ -89,7 +89,7 @@ class Text : public Component {
 // player drags along the enabled axes; everything under the content is clipped
 // to the viewport. The engine's layout step places the content for
 // `normalized` and glides it at `velocity` after a fling (platform/scroll_view.h).
-class ScrollView : public Behaviour {
+class ScrollView final : public Behaviour {
  public:
   BRIDE_COMPONENT(ScrollView)
   Vec3 normalized;  // x, y in 0..1: 0 shows the left (bottom) end, 1 the right (top) end
@@ -124,7 +124,7 @@ class ScrollView : public Behaviour {
   float placedBar_ = -1;     // the linked bar's value as the last layout left it
 };
 
-class Scrollbar : public Component {
+class Scrollbar final : public Component {
  public:
   BRIDE_COMPONENT(Scrollbar)
   float value = 0;
@@ -134,7 +134,7 @@ class Scrollbar : public Component {
 // step (platform/grid_layout.h): startAxis 0 fills rows of `fixedCount`
 // columns (0: one row), startAxis 1 fills columns of `fixedCount` rows (0: one
 // column); the block of cells is centred on the object.
-class GridLayout : public Behaviour {
+class GridLayout final : public Behaviour {
  public:
   BRIDE_COMPONENT(GridLayout)
   Vec3 cellSize{1, 1, 0};
@@ -145,7 +145,7 @@ class GridLayout : public Behaviour {
 
 // Size of an interface element in world units, centred on its position; the
 // anchored position is its local position.
-class Rect : public Component {
+class Rect final : public Component {
  public:
   BRIDE_COMPONENT(Rect)
   Vec3 size{1, 1, 0};
@@ -153,18 +153,18 @@ class Rect : public Component {
 
 // Marks a popup as modal: while it is open (shown, not shrunk to nothing, its
 // centre on the screen) nothing outside it takes a tap.
-class Modal : public Component {
+class Modal final : public Component {
  public:
   BRIDE_COMPONENT(Modal)
 };
 
-class BoxCollider : public Component {
+class BoxCollider final : public Component {
  public:
   BRIDE_COMPONENT(BoxCollider)
   Vec3 size{1, 1, 0};
 };
 
-class AudioSource : public Behaviour {
+class AudioSource final : public Behaviour {
  public:
   BRIDE_COMPONENT(AudioSource)
   std::string clip;
@@ -199,7 +199,7 @@ class AudioSource : public Behaviour {
   double elapsed_ = 0;
 };
 
-class ParticleEffect : public Behaviour {
+class ParticleEffect final : public Behaviour {
  public:
   BRIDE_COMPONENT(ParticleEffect)
   int order = 0;
@@ -235,7 +235,7 @@ class ParticleEffect : public Behaviour {
 // drops control characters and stops at `characterLimit` characters (code
 // points, not bytes; 0 means no limit). The object needs a collider or a rect
 // and button to be tapped; the window then sends it the keyboard's text.
-class InputField : public Behaviour {
+class InputField final : public Behaviour {
  public:
   BRIDE_COMPONENT(InputField)
   std::string text;

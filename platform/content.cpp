@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/scene_builder.h"
+#include "platform/scene_doc.h"
 
 namespace bride {
 
@@ -135,7 +136,8 @@ void Content::loadCatalogues() {
       }
       catalogueTexts_.push_back(std::move(text));
     }
-    catalogueJson_.resize(catalogueTexts_.size());
+    catalogueDocs_.resize(catalogueTexts_.size());
+    descriptors_.resize(sprites_.names().size());
   }
   fs::path sounds = fs::path(dir_) / "sounds.json";
   if (fs::exists(sounds, ec)) {
@@ -156,17 +158,66 @@ bool Content::hasSprite(std::string_view path) const {
   return sprites_.contains(path);
 }
 
+namespace {
+
+// A value of a catalogue as the painter reads it. Whole numbers come out as
+// the JSON reader writes them (unsigned when not negative).
+nlohmann::json toJson(const SceneDoc& doc, std::uint32_t i) {
+  const SceneNode& n = doc.node(i);
+  switch (n.type) {
+    case SceneNode::Type::Object:
+    case SceneNode::Type::Placeholder: {
+      nlohmann::json o = nlohmann::json::object();
+      for (std::uint32_t c = n.first; c != kNoNode; c = doc.node(c).next)
+        o[std::string(doc.key(doc.node(c)))] = toJson(doc, c);
+      return o;
+    }
+    case SceneNode::Type::Array: {
+      nlohmann::json a = nlohmann::json::array();
+      for (std::uint32_t c = n.first; c != kNoNode; c = doc.node(c).next)
+        a.push_back(toJson(doc, c));
+      return a;
+    }
+    case SceneNode::Type::Number:
+      if (n.flag && n.number >= 0) return static_cast<std::uint64_t>(n.number);
+      if (n.flag) return static_cast<std::int64_t>(n.number);
+      return n.number;
+    case SceneNode::Type::Text:
+      return std::string(doc.text(n));
+    case SceneNode::Type::Flag:
+      return n.flag;
+    case SceneNode::Type::Null:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 const nlohmann::json* Content::spriteDescriptor(std::string_view path) const {
   long entry = sprites_.find(path);
   if (entry < 0) return nullptr;
+  auto& made = descriptors_[static_cast<std::size_t>(entry)];
+  if (made) return made.get();
   std::uint32_t file = sprites_.value(entry);
-  auto& parsed = catalogueJson_[file];
-  // The text was checked at start-up, so it parses.
-  if (!parsed)
-    parsed = std::make_unique<nlohmann::json>(nlohmann::json::parse(catalogueTexts_[file]));
-  const nlohmann::json& sprites = (*parsed)["sprites"];
-  auto found = sprites.find(sprites_.names()[static_cast<std::size_t>(entry)]);
-  return found == sprites.end() ? nullptr : &*found;
+  auto& doc = catalogueDocs_[file];
+  if (!doc) {
+    // The text was checked at start-up, so it parses; it is not needed again.
+    if (!catalogueReader_) catalogueReader_ = std::make_unique<SceneFileReader>();
+    doc = catalogueReader_->parse(catalogueTexts_[file], "sprites");
+    std::string().swap(catalogueTexts_[file]);
+  }
+  const std::string& name = sprites_.names()[static_cast<std::size_t>(entry)];
+  const SceneNode& root = doc->node(0);
+  for (std::uint32_t c = root.first; c != kNoNode; c = doc->node(c).next) {
+    if (doc->node(c).keyId != SceneKey::Other || !doc->keyIs(doc->node(c), "sprites")) continue;
+    for (std::uint32_t d = doc->node(c).first; d != kNoNode; d = doc->node(d).next)
+      if (doc->keyIs(doc->node(d), name)) {
+        made = std::make_unique<nlohmann::json>(toJson(*doc, d));
+        return made.get();
+      }
+  }
+  return nullptr;
 }
 
 std::vector<std::string> Content::spritesIn(std::string_view folder) const {

@@ -35,6 +35,8 @@ class ContentError : public std::runtime_error {
 };
 
 class SceneBuilder;
+class SceneDoc;
+class SceneFileReader;
 
 // "malformed JSON at line L, column C" for a text that does not parse.
 std::string locateSyntaxError(const std::string& text);
@@ -67,11 +69,14 @@ class Content {
   void loadCatalogues();
   std::string dir_;
   // Sprite paths to the catalogue file that lists them. The files are checked
-  // whole at start-up but kept as text: a file's descriptors are parsed into
-  // catalogueJson_ only when one of them is first drawn.
+  // whole at start-up but kept as text: a file is read into its values when
+  // one of its sprites is first asked for, and a descriptor is made once,
+  // when it is first asked for.
   NameIndex sprites_;
-  std::vector<std::string> catalogueTexts_;
-  mutable std::vector<std::unique_ptr<nlohmann::json>> catalogueJson_;
+  mutable std::vector<std::string> catalogueTexts_;  // emptied once read into values
+  mutable std::vector<std::unique_ptr<SceneDoc>> catalogueDocs_;
+  mutable std::vector<std::unique_ptr<nlohmann::json>> descriptors_;  // by sprite entry
+  mutable std::unique_ptr<SceneFileReader> catalogueReader_;
   std::map<std::string, nlohmann::json, std::less<>> clips_;
   std::unique_ptr<SceneBuilder> builder_;  // keeps the scene files it has parsed
   bool cataloguesLoaded_ = false;

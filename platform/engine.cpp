@@ -132,14 +132,18 @@ void Engine::behaviourLiveChanged(Behaviour& b, bool live) {
   // Animators, scroll views and grids are built-in components, never
   // controllers: most behaviours of a scene skip the casts.
   if (!b.isController()) {
-    if (auto* a = dynamic_cast<Animator*>(&b)) {
+    // Each of these is final: its exact type is asked, not cast to.
+    const std::type_info& type = typeid(b);
+    if (&type == &typeid(Animator)) {
+      auto* a = static_cast<Animator*>(&b);
       if (live && std::find(animators_.begin(), animators_.end(), a) == animators_.end())
         animators_.push_back(a);
+    } else if (&type == &typeid(ScrollView)) {
+      if (live) scrolling_.track(static_cast<ScrollView&>(b));
+    } else if (&type == &typeid(GridLayout)) {
+      auto* g = static_cast<GridLayout*>(&b);
+      if (live && std::find(grids_.begin(), grids_.end(), g) == grids_.end()) grids_.push_back(g);
     }
-    if (auto* s = dynamic_cast<ScrollView*>(&b); s && live) scrolling_.track(*s);
-    if (auto* g = dynamic_cast<GridLayout*>(&b);
-        g && live && std::find(grids_.begin(), grids_.end(), g) == grids_.end())
-      grids_.push_back(g);
   }
   if (live) {
     if (!b.started_ && !b.queued_) {

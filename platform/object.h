@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -185,9 +186,11 @@ class GameObject {
     for (const auto& c : components_)
       if (!c->destroyed()) {
         // Same type object: no cast walk needed (most lookups ask for the
-        // exact type); anything else takes the full cast.
+        // exact type); a type nothing derives from takes no cast at all, and
+        // anything else the full cast.
         if (&typeid(*c) == &typeid(T)) return static_cast<T*>(c.get());
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (!std::is_final_v<T>)
+          if (auto* t = dynamic_cast<T*>(c.get())) return t;
       }
     return nullptr;
   }

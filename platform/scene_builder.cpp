@@ -6,6 +6,7 @@
 // SceneValues, their placeholders followed.
 #include "platform/scene_builder.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/content.h"
@@ -161,7 +162,7 @@ class Build {
     }
     if (nameAt == kNoNode) fail(v, "object has no \"name\"");
     std::string_view name = text(SceneVal{&doc, nameAt, v.scope});
-    if (name.empty() || name.find('/') != std::string::npos)
+    if (name.empty() || std::find(name.begin(), name.end(), '/') != name.end())
       failAt(doc, v.node, "name", "an object name must be non-empty and hold no '/'");
     GameObject& obj = eng_.objects().create(std::string(name), parent);
     if (!parent) roots_.push_back(&obj);
@@ -317,7 +318,7 @@ const SceneVal& followPlaceholders(const SceneVal& v, SceneVal& slot) {
   auto find = [](const SceneVal& in, std::string_view name) {
     if (!in.doc) return kNoNode;
     for (std::uint32_t c = in.at().first; c != kNoNode; c = in.doc->node(c).next)
-      if (sameText(in.doc->key(in.doc->node(c)), name)) return c;
+      if (in.doc->keyIs(in.doc->node(c), name)) return c;
     return kNoNode;
   };
   const SceneVal* cur = &v;

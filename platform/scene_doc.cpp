@@ -153,8 +153,10 @@ class Converter {
         for (++at; kind(tape_[at]) != '}'; ++i) {
           std::uint32_t c = node(id);
           std::uint32_t key = string(tape_[at++]);
+          std::string_view k = view(key);
           doc_.nodes[c].keyAt = key;
-          doc_.nodes[c].keyId = keyId(view(key));
+          doc_.nodes[c].keyId = keyId(k);
+          doc_.nodes[c].keyLength = static_cast<std::uint8_t>(k.size() < 255 ? k.size() : 255);
           link(id, prev, c);
           value(at, c);
         }
@@ -169,15 +171,15 @@ class Converter {
         ++at;
         return;
       case 'l':
-        setNumber(id, static_cast<double>(next<std::int64_t>(at)));
+        setNumber(id, static_cast<double>(next<std::int64_t>(at)), true);
         at += 2;
         return;
       case 'u':
-        setNumber(id, static_cast<double>(next<std::uint64_t>(at)));
+        setNumber(id, static_cast<double>(next<std::uint64_t>(at)), true);
         at += 2;
         return;
       case 'd':
-        setNumber(id, next<double>(at));
+        setNumber(id, next<double>(at), false);
         at += 2;
         return;
       case 't':
@@ -192,9 +194,10 @@ class Converter {
         return;
     }
   }
-  void setNumber(std::uint32_t id, double d) {
+  void setNumber(std::uint32_t id, double d, bool whole) {
     doc_.nodes[id].type = SceneNode::Type::Number;
     doc_.nodes[id].number = d;
+    doc_.nodes[id].flag = whole;
   }
 
   std::uint32_t node(std::uint32_t parent) {
@@ -270,10 +273,17 @@ std::unique_ptr<SceneDoc> SceneFileReader::read(const std::string& path,
                                                 const std::string& display) {
   std::string& text = parser_->text;
   if (!readPadded(path, text)) throw ContentError(display, "", "cannot be read");
+  return parse(text, display);
+}
+
+std::unique_ptr<SceneDoc> SceneFileReader::parse(const std::string& text,
+                                                 const std::string& display) {
   auto doc = std::make_unique<SceneDoc>();
   doc->display = display;
   dom::element root;
-  if (parser_->parser.parse(text.data(), text.size(), false).get(root))
+  // Parsed in place when the text has the spare room after its end that the
+  // parser reads into (as read() leaves it), else from a padded copy.
+  if (parser_->parser.parse(text).get(root))
     throw ContentError(display, "", locateSyntaxError(text));
   Converter(*doc, parser_->parser.doc).root();
   return doc;

@@ -46,7 +46,8 @@ struct SceneNode {
   enum class Type : std::uint8_t { Array, Object, Number, Text, Flag, Null, Placeholder };
   Type type = Type::Null;
   SceneKey keyId = SceneKey::Other;  // as a member of an object
-  bool flag = false;
+  bool flag = false;                 // a flag's value; for a number, whether it was written whole
+  std::uint8_t keyLength = 0;        // its key's length, 255 for any longer
   std::uint32_t parent = kNoNode;
   std::uint32_t next = kNoNode;   // the next member or entry of the parent
   std::uint32_t first = kNoNode;  // an array's or object's first member or entry
@@ -71,6 +72,13 @@ class SceneDoc {
 
   const SceneNode& node(std::uint32_t i) const { return nodes[i]; }
   std::string_view key(const SceneNode& n) const { return at(n.keyAt); }
+  // Whether a member's key is `name`; most keys differ in length and are
+  // told apart without reading them.
+  bool keyIs(const SceneNode& n, std::string_view name) const {
+    if (n.keyLength != (name.size() < 255 ? name.size() : 255)) return false;
+    std::string_view k = key(n);
+    return k.size() == name.size() && std::memcmp(k.data(), name.data(), k.size()) == 0;
+  }
   std::string_view text(const SceneNode& n) const { return at(n.textAt); }
   // The JSON path of a value ("/objects/3/components/0/Bar"; "/" for the root).
   std::string path(std::uint32_t i) const;
@@ -83,7 +91,8 @@ class SceneDoc {
   }
 };
 
-// Reads scene files with one JSON parser whose buffers serve every file.
+// Reads scene files (and sprite catalogues) with one JSON parser whose
+// buffers serve every file.
 class SceneFileReader {
  public:
   SceneFileReader();
@@ -91,6 +100,8 @@ class SceneFileReader {
   // Throws ContentError naming `display` when the file cannot be read or is
   // not well-formed JSON.
   std::unique_ptr<SceneDoc> read(const std::string& path, const std::string& display);
+  // The same for a file's text already read.
+  std::unique_ptr<SceneDoc> parse(const std::string& text, const std::string& display);
 
  private:
   struct Parser;

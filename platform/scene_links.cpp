@@ -2,6 +2,8 @@
 // once the whole tree of a load is built.
 #include "platform/scene_links.h"
 
+#include <algorithm>
+
 #include "platform/components.h"
 #include "platform/content.h"
 #include "platform/engine.h"
@@ -110,10 +112,18 @@ GameObject* SceneLinks::follow(LinkScope scope, std::string_view path) {
 GameObject* SceneLinks::childNamed(GameObject* parent, std::string_view name) {
   if (parent->childCount() < 16) return parent->findChild(name);
   auto [it, fresh] = childIndex_.try_emplace(parent);
-  if (fresh)
-    for (GameObject* c : parent->children()) it->second.try_emplace(c->name(), c);
-  auto found = it->second.find(name);
-  return found == it->second.end() ? nullptr : found->second;
+  auto& index = it->second;
+  auto byName = [](const auto& e, std::string_view n) { return e.first < n; };
+  if (fresh) {
+    // Sorted by name, children of one name in child order: the first found
+    // is the first child of that name.
+    index.reserve(parent->childCount());
+    for (GameObject* c : parent->children()) index.emplace_back(c->name(), c);
+    std::stable_sort(index.begin(), index.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  auto found = std::lower_bound(index.begin(), index.end(), name, byName);
+  return found != index.end() && found->first == name ? found->second : nullptr;
 }
 
 void SceneLinks::resolveLinks() {
@@ -135,31 +145,27 @@ void SceneLinks::resolveLinks() {
 }
 
 void SceneLinks::checkBindings() {
-  auto hasType = [&](const std::string& type, GameObject* under) {
-    std::vector<GameObject*> stack(under ? std::vector<GameObject*>{under} : roots_);
-    if (!under)
-      for (GameObject* r : eng_.objects().roots())
-        if (r->keptAcrossLoads()) stack.push_back(r);
+  // Item strips bind hundreds of buttons to a few types: the scene is walked
+  // once per type, not once per binding.
+  std::unordered_map<std::string_view, bool> inScene;
+  std::vector<GameObject*> stack;
+  auto sceneHas = [&](const std::string& type) {
+    auto [it, fresh] = inScene.try_emplace(type, false);
+    if (!fresh) return it->second;
+    stack.assign(roots_.begin(), roots_.end());
+    for (GameObject* r : eng_.objects().roots())
+      if (r->keptAcrossLoads()) stack.push_back(r);
     while (!stack.empty()) {
       GameObject* o = stack.back();
       stack.pop_back();
-      if (o->getByTypeName(type)) return true;
-      if (under) break;
+      if (o->getByTypeName(type)) return it->second = true;
       for (GameObject* c : o->children()) stack.push_back(c);
     }
     return false;
   };
-  // Item strips bind hundreds of buttons to a few types: walk the scene once
-  // per type, not once per binding.
-  std::unordered_map<std::string_view, bool> inScene;
-  auto sceneHas = [&](const std::string& type) {
-    auto [it, fresh] = inScene.try_emplace(type, false);
-    if (fresh) it->second = hasType(type, nullptr);
-    return it->second;
-  };
   for (const auto& bc : bindings_) {
     GameObject* on = bc.binding->target.get();
-    if (on && !hasType(bc.binding->type, on))
+    if (on && !on->getByTypeName(bc.binding->type))
       failLate(bc.at, "the object \"" + on->name() + "\" carries no " + bc.binding->type);
     if (!on && !sceneHas(bc.binding->type))
       failLate(bc.at, "the scene has no " + bc.binding->type + " for this binding to call");

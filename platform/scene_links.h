@@ -100,7 +100,8 @@ class SceneLinks {
 
   Engine& eng_;
   const std::vector<GameObject*>& roots_;  // the new scene's roots, as they are built
-  std::unordered_map<const GameObject*, std::unordered_map<std::string_view, GameObject*>>
+  // Large families by name, made when first looked into.
+  std::unordered_map<const GameObject*, std::vector<std::pair<std::string_view, GameObject*>>>
       childIndex_;
   std::vector<Fixup> fixups_;
   std::vector<BindingCheck> bindings_;

@@ -140,7 +140,7 @@ class SceneValue {
   std::uint32_t find(std::string_view key) const {
     if (!isObject()) return kNoNode;
     for (std::uint32_t c = node().first; c != kNoNode; c = v_->doc->node(c).next)
-      if (sameText(v_->doc->key(v_->doc->node(c)), key)) return c;
+      if (v_->doc->keyIs(v_->doc->node(c), key)) return c;
     return kNoNode;
   }
   [[noreturn]] void mustBe(std::string_view what) const;

@@ -61,7 +61,7 @@ bool spriteExtent(const nlohmann::json* descriptor, SpriteExtent& out);
 // The safe area of a screen in device pixels.
 Edges safeAreaPixels(int width, int height, Insets cutout, float bannerHeight);
 
-class Anchor : public Component {
+class Anchor final : public Component {
  public:
   static constexpr std::string_view kType = "Anchor";
   std::string_view typeName() const override { return kType; }

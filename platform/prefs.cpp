@@ -161,20 +161,30 @@ bool isDamage(int rc) {
 // take it for a new empty one and write over it.
 constexpr std::uintmax_t kSmallestDatabase = 512;
 
+// How a store is opened: for writing, or only to show what a file that
+// cannot be written holds (through the shared index file beside it, or, when
+// that cannot be made or grown either, through an index kept in memory).
+enum class Access { Write, Read, ReadWithoutIndexFile };
+
 class SqliteStore final : public PrefStore {
  public:
   // Throws Damage when the existing file cannot be used, std::runtime_error when
   // nothing could be used at all.
-  // `readOnly`: opened only to show what is kept, when it cannot be written;
-  // every write then tries to open it for writing again first.
-  SqliteStore(const std::filesystem::path& file, const StoreOptions& options, bool readOnly = false)
-      : file_(file), options_(options), readOnly_(readOnly) {
+  // A store opened to read loads what is kept and lets go of the file; every
+  // write then tries to open it for writing again first.
+  SqliteStore(const std::filesystem::path& file, const StoreOptions& options,
+              Access access = Access::Write)
+      : file_(file), options_(options), readOnly_(access != Access::Write) {
     sqlite3* raw = nullptr;
     // One store belongs to one thread (its cache is unguarded too), so SQLite's
     // own per-call mutex would only cost time.
-    const int flags =
-        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-        SQLITE_OPEN_NOMUTEX;
+    // The connection that keeps its index in memory must hold the file's
+    // exclusive lock, which a file opened only for reading cannot take; it is
+    // kept from writing anything instead.
+    const int flags = (access == Access::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                       : access == Access::ReadWithoutIndexFile ? SQLITE_OPEN_READWRITE
+                                                                : SQLITE_OPEN_READONLY) |
+                      SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, options.vfs);
     db_.reset(raw);
     if (rc != SQLITE_OK) {
@@ -189,10 +199,18 @@ class SqliteStore final : public PrefStore {
     // Until the file has been judged sound, closing must not checkpoint the
     // write-ahead log into it: a damaged file and its log are moved aside as found.
     sqlite3_db_config(db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // On a full disk the shared index beside the log may not be able to grow;
+    // a connection that holds its lock to itself keeps the index in memory.
+    if (access == Access::ReadWithoutIndexFile) {
+      exec("PRAGMA query_only = 1");
+      exec("PRAGMA locking_mode = EXCLUSIVE");
+    }
 
     const bool hasTable = validate();
-    if (readOnly) {
-      prepareWrites();
+    if (readOnly_) {
+      // Everything is in the cache now; holding the file open would only keep
+      // a lock on it and a view that goes stale.
+      db_.reset();
       return;
     }
     if (sqlite3_db_readonly(db(), "main") == 1) {
@@ -319,24 +337,39 @@ class SqliteStore final : public PrefStore {
       StmtPtr check = prepareForCheck("PRAGMA integrity_check", "checking its integrity");
       StmtUse use(check.get());
       int rc;
-      bool ok = false;
       std::string problem;
-      // The report opens with a "*** in database main ***" banner; the first real
-      // finding is what tells a reader what broke.
+      // The first finding is what tells a reader what broke; it comes after a
+      // "*** in database main ***" banner, in the same row or a row of its own.
       while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
         const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-        const std::string_view text = line ? line : "";
-        if (text == "ok") ok = true;
-        if (text == "ok" || !text.starts_with("***")) {
-          problem = text;
+        std::string_view text = line ? line : "";
+        if (text.starts_with("***")) {
+          const auto end = text.find('\n');
+          text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        }
+        if (!text.empty()) {
+          problem = text.substr(0, text.find('\n'));
           break;
         }
       }
-      if (problem.empty()) {
+      if (problem != "ok") {
         checkRead(rc, "checking its integrity");
-        problem = "it gave no verdict";
+        // A page the check could not read for a failing device or a full
+        // disk says nothing about the file itself; nor does a check that
+        // stopped without a verdict.
+        if (problem.empty()) {
+          throw std::runtime_error("cannot open preference file " + file_.string() +
+                                   ": its integrity check gave no verdict");
+        }
+        if (const auto at = problem.find("error code="); at != std::string::npos) {
+          const int code = std::atoi(problem.c_str() + at + 11);
+          if (!isDamage(code)) {
+            throw std::runtime_error("cannot open preference file " + file_.string() +
+                                     " (checking its integrity): " + problem);
+          }
+        }
+        throw Damage{"its integrity check failed: " + problem};
       }
-      if (!ok) throw Damage{"its integrity check failed: " + problem};
     }
 
     if (hasTable) load();
@@ -613,9 +646,16 @@ OpenedStore openSqliteStore(const std::filesystem::path& dir, const StoreOptions
     // there is shown from a read-only connection, and writes keep trying.
     if (!exists) throw;
     try {
-      opened.store = std::make_unique<SqliteStore>(file, options, true);
+      try {
+        opened.store = std::make_unique<SqliteStore>(file, options, Access::Read);
+      } catch (const std::runtime_error&) {
+        opened.store = std::make_unique<SqliteStore>(file, options, Access::ReadWithoutIndexFile);
+      }
     } catch (const Damage& d) {
       throw std::runtime_error(std::string(trouble.what()) + "; reading it failed too: " + d.what);
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error(std::string(trouble.what()) +
+                               "; reading it failed too: " + e.what());
     }
     opened.readOnly = true;
     opened.notice = "Preference file " + file.string() + " cannot be written (" + trouble.what() +

@@ -73,7 +73,11 @@ int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** o
   // Only growing the index can fail (a full disk); mapping what is there cannot.
   if (int rc = extend ? fault(true, false, SQLITE_IOERR_SHMMAP) : 0) {
     *out = nullptr;  // as the system's layer leaves it on failure
-    return rc;
+    // The system's layer reports a region it cannot grow, full disk or
+    // read-only alike, as SQLITE_IOERR_SHMSIZE. A plain SQLITE_READONLY from
+    // here means "mapped, but read-only", and SQLite would go on to read
+    // through the null region.
+    return rc == SQLITE_FULL || rc == SQLITE_READONLY ? SQLITE_IOERR_SHMSIZE : rc;
   }
   return inner(f)->pMethods->xShmMap(inner(f), region, size, extend, out);
 }
@@ -139,8 +143,10 @@ int xFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
 int xRandomness(sqlite3_vfs*, int n, char* out) {
   return real()->xRandomness(real(), n, out);
 }
+// SQLite's waits for a lock count the time they asked for, not the time that
+// passed, so answering at once keeps every retry and costs the tests nothing.
 int xSleep(sqlite3_vfs*, int micros) {
-  return real()->xSleep(real(), micros);
+  return micros;
 }
 int xCurrentTime(sqlite3_vfs*, double* out) {
   return real()->xCurrentTime(real(), out);
@@ -178,8 +184,9 @@ FaultVfs& FaultVfs::instance() {
   return vfs;
 }
 
-void FaultVfs::failAfter(std::int64_t n, Fault kind) {
+void FaultVfs::failAfter(std::int64_t n, Fault kind, bool once) {
   kind_ = kind;
+  once_ = once;
   after_ = n;
   seen_ = 0;
   fired_ = false;
@@ -205,6 +212,7 @@ int FaultVfs::check(bool isWrite, bool isLock, int ioCode) {
   }
   if (!code) return 0;
   if (seen_++ < after_) return 0;
+  if (once_ && fired_) return 0;
   fired_ = true;
   return code;
 }

@@ -23,8 +23,9 @@ class FaultVfs {
   static const char* name() { return "bride-fault"; }
 
   // Fails the operation that `kind` applies to once `n` of them have passed
-  // (n = 0: the very next one), and every such operation after it.
-  void failAfter(std::int64_t n, Fault kind);
+  // (n = 0: the very next one), and every such operation after it; with
+  // `once`, only that one (a passing hiccup rather than a lasting state).
+  void failAfter(std::int64_t n, Fault kind, bool once = false);
   void clear() { failAfter(0, Fault::None); }
   // Operations of the armed kind seen since the last failAfter().
   std::int64_t seen() const { return seen_; }
@@ -39,6 +40,7 @@ class FaultVfs {
   std::int64_t after_ = 0;
   std::int64_t seen_ = 0;
   bool fired_ = false;
+  bool once_ = false;
 };
 
 }  // namespace bride

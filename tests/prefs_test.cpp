@@ -500,7 +500,7 @@ const DamageCase kDamageCases[] = {
        bytes.replace(4 * 4096 + 8, 64, std::string(64, '\xff'));
        writeBytes(dir.file(), bytes);
      },
-     "malformed"},
+     "integrity check failed: On tree page 5"},
     {"EmptyTableOfTheWrongShape",
      [](const StoreDir& dir) { rawSql(dir.file(), "CREATE TABLE prefs (name TEXT, data BLOB)"); },
      "layout"},

@@ -277,5 +277,9 @@ std::size_t characterCount(std::string_view utf8);
 // (null unfocuses all).
 InputField* focusedInputField(Engine& engine);
 void focusInputField(Engine& engine, InputField* field);
+// A pointer going down at screen pixel `px`: a shown input field under it gets
+// the keyboard, anywhere else takes the keyboard away. Returns the field that
+// has it now, or null. The window and the runner's pointer both do this.
+InputField* focusInputFieldAt(Engine& engine, Vec3 px);
 
 }  // namespace bride

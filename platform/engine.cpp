@@ -95,6 +95,13 @@ bool Engine::openFirst(std::string_view scene) {
   return true;
 }
 
+bool Engine::openLoaded(std::string_view scene) {
+  if (!openFirst(scene)) return false;
+  settleLayout();
+  pool_.collect();
+  return true;
+}
+
 void Engine::loadScene(std::string_view scene) {
   pending_ = std::string(scene);
 }
@@ -565,11 +572,15 @@ void Engine::frame(double dt) {
   tweens_.step(deltaTime_, static_cast<float>(interface));
   advanceAnimations(deltaTime_, interface);
   changeScene();
+  settleLayout();
+  pool_.collect();
+}
+
+void Engine::settleLayout() {
   layout_.update();
   for (GridLayout* g : grids_)
     if (!g->destroyed() && g->live()) arrangeGrid(*g);
   scrolling_.layout(deltaTime_);
-  pool_.collect();
 }
 
 void ParticleEffect::play() {

@@ -104,6 +104,10 @@ class Engine {
   // Scenes. openFirst builds a scene at once (the first scene, or a test's);
   // loadScene asks for a load at the end of the current frame.
   bool openFirst(std::string_view scene);
+  // Opens a scene as a load in the middle of play leaves it: built and laid out
+  // as the end of a frame lays it out, its opening steps left to the next frame
+  // (a recording that starts at a scene change plays on from here).
+  bool openLoaded(std::string_view scene);
   void loadScene(std::string_view scene);
   const std::string& sceneName() const { return scene_; }
   // The scene open before the current one (empty for the first): where a side
@@ -178,6 +182,8 @@ class Engine {
   void advanceAnimations(float dt, double interfaceDt);
   AudioHold audioHold() const;
   void changeScene();
+  // The end of a frame: layout, grids and scroll views (steps 7).
+  void settleLayout();
   bool build(std::string_view scene);
   // Registers a newly built or copied tree: its controllers, and the first
   // switching-on of its live behaviours.

@@ -113,4 +113,12 @@ void focusInputField(Engine& engine, InputField* field) {
   if (field && field->live()) field->setFocused(true);
 }
 
+InputField* focusInputFieldAt(Engine& engine, Vec3 px) {
+  GameObject* hit = engine.hitTest(engine.camera().screenToWorld(px));
+  InputField* field = hit ? hit->get<InputField>() : nullptr;
+  if (field && !field->live()) field = nullptr;
+  focusInputField(engine, field);
+  return field;
+}
+
 }  // namespace bride

@@ -12,11 +12,16 @@
 namespace bride {
 
 class Engine;
+class SessionListener;
 
 struct MediaPlayOptions {
   int fps = 60;        // engine frames per second of game time
   double seconds = 0;  // quit after this much game time; 0 plays on
   bool stats = false;  // the statistics overlay
+  // Told every input and frame (the session recorder); may be null.
+  SessionListener* session = nullptr;
+  // The device's clock is the real one, moved up when play falls behind it.
+  bool followRealClock = false;
 };
 
 // An open game window.
@@ -42,7 +47,7 @@ class MediaAudio {
 
 // Bumped whenever the table below changes, so an executable never calls into
 // a library built from other sources.
-inline constexpr int kMediaVersion = 2;
+inline constexpr int kMediaVersion = 3;
 
 struct MediaApi {
   int version;

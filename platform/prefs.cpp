@@ -74,6 +74,9 @@ class MemoryStore final : public PrefStore {
     for (const auto& [key, value] : changes) applyChange(next, key, value);
     map_.swap(next);
   }
+  std::vector<std::pair<std::string, PrefValue>> entries() const override {
+    return {map_.begin(), map_.end()};
+  }
 
  private:
   PrefMap map_;
@@ -232,6 +235,9 @@ class SqliteStore final : public PrefStore {
     const auto it = cache_.find(key);
     if (it == cache_.end()) return std::nullopt;
     return it->second;
+  }
+  std::vector<std::pair<std::string, PrefValue>> entries() const override {
+    return {cache_.begin(), cache_.end()};
   }
 
   void set(std::string_view key, PrefValue value) override {

@@ -31,6 +31,8 @@ class PrefStore {
   // either all of them land or none does.
   virtual void setMany(
       const std::vector<std::pair<std::string, std::optional<PrefValue>>>& changes) = 0;
+  // Every stored key with its value, in key order (a recording starts from them).
+  virtual std::vector<std::pair<std::string, PrefValue>> entries() const = 0;
 
   int getInt(std::string_view key) const;
   std::string getString(std::string_view key) const;

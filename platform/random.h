@@ -10,8 +10,19 @@ namespace bride {
 
 class Random {
  public:
-  explicit Random(std::uint64_t seed = 0) : gen_(seed) {}
-  void reseed(std::uint64_t seed) { gen_.seed(seed); }
+  explicit Random(std::uint64_t seed = 0) : gen_(seed), seed_(seed) {}
+  void reseed(std::uint64_t seed) { restore(seed, 0); }
+
+  // Where the sequence stands: its seed and the raw numbers drawn since, which
+  // is all a recording needs to carry on from the same point.
+  std::uint64_t seed() const { return seed_; }
+  std::uint64_t draws() const { return draws_; }
+  void restore(std::uint64_t seed, std::uint64_t draws) {
+    gen_.seed(seed);
+    gen_.discard(draws);
+    seed_ = seed;
+    draws_ = draws;
+  }
 
   // Uniform integer in [lo, hi); returns lo when the range is empty.
   int range(int lo, int hi);
@@ -19,7 +30,14 @@ class Random {
   float rangeF(float lo, float hi);
 
  private:
+  std::uint64_t next() {
+    ++draws_;
+    return gen_();
+  }
+
   std::mt19937_64 gen_;
+  std::uint64_t seed_ = 0;
+  std::uint64_t draws_ = 0;
 };
 
 }  // namespace bride

@@ -19,11 +19,15 @@ std::span<const ScriptRunner::Command> ScriptRunner::commands() {
   using R = ScriptRunner;
   static const Command kCommands[] = {
       {"open", "open SCENE", &R::cmdOpen},
+      {"open loaded", "open loaded SCENE", &R::cmdOpenLoaded},
       {"wait", "wait SECONDS", &R::cmdWait},
       {"frame", "frame [N]", &R::cmdFrame},
       {"press", "press TARGET", &R::cmdPress},
       {"back", "back", &R::cmdBack},
       {"type", "type TARGET \"TEXT\"", &R::cmdType},
+      {"keyboard text", "keyboard text \"TEXT\"", &R::cmdKeyboard},
+      {"keyboard erase", "keyboard erase", &R::cmdKeyboard},
+      {"keyboard close", "keyboard close", &R::cmdKeyboard},
       {"event", "event TYPE.HANDLER [ARG ...]", &R::cmdEvent},
       {"pointer", "pointer down|move|up X Y", &R::cmdPointer},
       {"set pref", "set pref KEY int|string VALUE", &R::cmdSetPref},
@@ -31,9 +35,13 @@ std::span<const ScriptRunner::Command> ScriptRunner::commands() {
       {"set record", "set record FIELD VALUE", &R::cmdSetRecord},
       {"set clock", "set clock YYYY-MM-DDTHH:MM:SS", &R::cmdSetClock},
       {"shift clock", "shift clock MINUTES", &R::cmdShiftClock},
+      {"set random", "set random SEED DRAWS", &R::cmdSetRandom},
       {"ads video", "ads video available|unavailable|watched|skipped", &R::cmdAdsVideo},
       {"ads hold", "ads hold", &R::cmdAdsHold},
       {"ads close", "ads close", &R::cmdAdsClose},
+      {"ads show", "ads show banner|mrec", &R::cmdAdsShow},
+      {"ads video hold", "ads video hold", &R::cmdAdsVideoHold},
+      {"ads video end", "ads video end watched|skipped", &R::cmdAdsVideoEnd},
       {"print", "print EXPR", &R::cmdPrint},
       {"expect", "expect EXPR = VALUE", &R::cmdExpect},
       {"screenshot", "screenshot PATH [SCALE]", &R::cmdScreenshot},
@@ -57,6 +65,18 @@ void ScriptRunner::cmdOpen(const Args& a) {
   }
   opened_ = true;
   engine_.frame(0);
+}
+
+// Where a recording that starts at a scene change begins: the scene as the
+// load left it, its opening steps on the next frame.
+void ScriptRunner::cmdOpenLoaded(const Args& a) {
+  a.need(3);
+  if (!engine_.openLoaded(a[2])) {
+    std::string why;
+    for (auto& l : engine_.log().take()) why += (why.empty() ? "" : "; ") + l;
+    throw Failure{"cannot open \"" + a[2] + "\": " + why};
+  }
+  opened_ = true;
 }
 
 void ScriptRunner::cmdWait(const Args& a) {
@@ -119,6 +139,25 @@ void ScriptRunner::cmdType(const Args& a) {
   focusInputField(engine_, nullptr);
 }
 
+// The keyboard as the window hands it on: to the input field a pointer went
+// down on last (`pointer down` gives it the keyboard), nowhere when none has it.
+void ScriptRunner::cmdKeyboard(const Args& a) {
+  requireOpen();
+  const bool text = a[1] == "text";
+  a.need(text ? 3 : 2);
+  InputField* field = focusedInputField(engine_);
+  if (!field) {
+    out_ << "ignored: keyboard " << a[1] << " (no input field has the keyboard)\n";
+    return;
+  }
+  if (text)
+    field->type(a[2]);
+  else if (a[1] == "erase")
+    field->erase();
+  else
+    focusInputField(engine_, nullptr);
+}
+
 void ScriptRunner::cmdEvent(const Args& a) {
   if (a.size() < 2) throw Failure{"usage: " + std::string(a.usage)};
   requireOpen();
@@ -142,14 +181,17 @@ void ScriptRunner::cmdPointer(const Args& a) {
   a.need(4);
   Vec3 px{static_cast<float>(a.number(2, "X")), static_cast<float>(a.number(3, "Y")), 0};
   const std::string& k = a[1];
-  if (k == "down")
+  if (k == "down") {
+    // As in the window, an input field under it takes the keyboard at once.
     engine_.input().pointerDown(px);
-  else if (k == "move")
+    focusInputFieldAt(engine_, px);
+  } else if (k == "move") {
     engine_.input().pointerMove(px);
-  else if (k == "up")
+  } else if (k == "up") {
     engine_.input().pointerUp(px);
-  else
+  } else {
     throw Failure{"pointer takes down, move or up"};
+  }
 }
 
 void ScriptRunner::cmdSetPref(const Args& a) {
@@ -184,6 +226,22 @@ void ScriptRunner::cmdSetClock(const Args& a) {
   auto t = DateTime::parse(a[2]);
   if (!t) throw Failure{"a clock is YYYY-MM-DDTHH:MM:SS, got \"" + a[2] + "\""};
   engine_.device().setClock(*t);
+}
+
+// The game's chance as it stands after DRAWS raw numbers drawn from SEED.
+void ScriptRunner::cmdSetRandom(const Args& a) {
+  a.need(4);
+  std::uint64_t v[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string& s = a[2 + i];
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v[i]);
+    if (ec != std::errc() || p != s.data() + s.size())
+      throw Failure{std::string(i == 0 ? "the seed" : "the draws") +
+                    " must be a whole number, got \"" + s + "\""};
+  }
+  // Drawing a billion numbers takes seconds; no session comes near it.
+  if (v[1] > 1'000'000'000) throw Failure{"set random: at most 1000000000 draws"};
+  engine_.random().restore(v[0], v[1]);
 }
 
 void ScriptRunner::cmdShiftClock(const Args& a) {
@@ -221,6 +279,32 @@ void ScriptRunner::cmdAdsClose(const Args& a) {
   a.need(2);
   engine_.ads().closeInterstitial();
   engine_.ads().setAutoClose(true);
+}
+
+// What a screen asked for earlier in play, before the script's first scene:
+// the top banner (the screens below it lay out beneath it) or the rectangle.
+void ScriptRunner::cmdAdsShow(const Args& a) {
+  a.need(3);
+  if (a[2] == "banner")
+    engine_.ads().showTopBanner();
+  else if (a[2] == "mrec")
+    engine_.ads().showMrecBottom();
+  else
+    throw Failure{"ads show takes banner or mrec"};
+}
+
+// Videos as the window plays them: one shows, holding the game, until
+// `ads video end`.
+void ScriptRunner::cmdAdsVideoHold(const Args& a) {
+  a.need(3);
+  engine_.ads().setAutoFinish(false);
+}
+
+void ScriptRunner::cmdAdsVideoEnd(const Args& a) {
+  a.need(4);
+  if (a[3] != "watched" && a[3] != "skipped")
+    throw Failure{"ads video end takes watched or skipped"};
+  engine_.ads().finishVideo(a[3] == "watched");
 }
 
 void ScriptRunner::cmdPrint(const Args& a) {

@@ -78,21 +78,27 @@ class ScriptRunner {
 
   // The commands (script_commands.cpp).
   void cmdOpen(const Args& a);
+  void cmdOpenLoaded(const Args& a);
   void cmdWait(const Args& a);
   void cmdFrame(const Args& a);
   void cmdPress(const Args& a);
   void cmdBack(const Args& a);
   void cmdType(const Args& a);
+  void cmdKeyboard(const Args& a);
   void cmdEvent(const Args& a);
   void cmdPointer(const Args& a);
   void cmdSetPref(const Args& a);
   void cmdSetRecord(const Args& a);
   void cmdSetClock(const Args& a);
+  void cmdSetRandom(const Args& a);
   void cmdDelPref(const Args& a);
   void cmdShiftClock(const Args& a);
   void cmdAdsVideo(const Args& a);
   void cmdAdsHold(const Args& a);
   void cmdAdsClose(const Args& a);
+  void cmdAdsShow(const Args& a);
+  void cmdAdsVideoHold(const Args& a);
+  void cmdAdsVideoEnd(const Args& a);
   void cmdPrint(const Args& a);
   void cmdExpect(const Args& a);
   void cmdScreenshot(const Args& a);

@@ -20,6 +20,9 @@ class RefusingStore : public PrefStore {
  public:
   bool refusing = false;
   std::optional<PrefValue> get(std::string_view key) const override { return inner_->get(key); }
+  std::vector<std::pair<std::string, PrefValue>> entries() const override {
+    return inner_->entries();
+  }
   void set(std::string_view key, PrefValue value) override {
     refuse(key);
     inner_->set(key, std::move(value));

@@ -40,6 +40,9 @@ class StudioTasks : public ::testing::Test {
    public:
     explicit ProxyStore(std::shared_ptr<PrefStore> to) : to_(std::move(to)) {}
     std::optional<PrefValue> get(std::string_view k) const override { return to_->get(k); }
+    std::vector<std::pair<std::string, PrefValue>> entries() const override {
+      return to_->entries();
+    }
     void set(std::string_view k, PrefValue v) override {
       to_->setMany({{std::string(k), std::optional<PrefValue>(std::move(v))}});
     }

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <thread>
 
 #include "game/game_controllers.h"
@@ -14,6 +15,7 @@
 #include "platform/log_file.h"
 #include "platform/media_loader.h"
 #include "runner/script_runner.h"
+#include "runner/session_recorder.h"
 
 namespace {
 
@@ -167,11 +169,30 @@ struct PlayOptions {
   bool stats = false;
   bool log = false;             // the diagnostic log on the console too
   std::string open = "Splash";  // the first scene
+  std::string record;           // write the session here as a script
 };
+
+SessionRecorder::Options recorderOptions(const Common& c) {
+  SessionRecorder::Options o;
+  o.screen = c.screen;
+  o.cutout = c.cutout;
+  if (c.content != BRIDE_CONTENT_DIR) o.content = c.content;
+  o.fps = c.fps;
+  o.recentFolder = ".";
+  return o;
+}
 
 // Without a display the game still runs, at real speed, so a script or a
 // server can watch its log.
-int playHeadless(Engine& engine, const Common& c, double seconds, const std::string& first) {
+int playHeadless(Engine& engine, const Common& c, double seconds, const std::string& first,
+                 const std::string& record) {
+  // Nobody touches a headless game, so its recording is its frames and its end.
+  SessionRecorder recorder(engine, recorderOptions(c));
+  std::string why;
+  if (!recorder.start(first, record, why)) {
+    std::cerr << "bride: " << why << "\n";
+    return 2;
+  }
   if (!engine.openFirst(first)) return 1;
   std::signal(SIGINT, [](int) { gQuit = 1; });
   std::signal(SIGTERM, [](int) { gQuit = 1; });
@@ -187,7 +208,9 @@ int playHeadless(Engine& engine, const Common& c, double seconds, const std::str
     next += std::chrono::microseconds(static_cast<long>(dt * 1e6));
     std::this_thread::sleep_until(next);
     engine.frame(dt);
+    recorder.afterFrame();
   }
+  recorder.finish();
   return 0;
 }
 
@@ -214,14 +237,19 @@ int play(const Common& c, const PlayOptions& p) {
     std::cerr << "bride: " << why << "\n";
     return 1;
   }
+  // Every input is written down as it reaches the game: the whole session
+  // when asked, the last minutes always (F11 saves them).
+  SessionRecorder recorder(*engine, recorderOptions(c));
   MediaPlayOptions wo;
   wo.fps = c.fps;
   wo.seconds = p.seconds;
   wo.stats = p.stats;
+  wo.session = &recorder;
+  wo.followRealClock = c.now.empty();
   std::unique_ptr<MediaWindow> window = media->openWindow(*engine, wo, why);
   if (!window) {
     std::cerr << "bride: no display (" << why << "); playing headless (Ctrl-C quits)\n";
-    return playHeadless(*engine, c, p.seconds, p.open);
+    return playHeadless(*engine, c, p.seconds, p.open, p.record);
   }
   std::cerr << "bride: opened a window (" << window->describe() << ") for the "
             << engine->device().width << "x" << engine->device().height << " screen\n";
@@ -229,9 +257,18 @@ int play(const Common& c, const PlayOptions& p) {
   // plays silent.
   std::unique_ptr<MediaAudio> audio = media->startAudio(*engine);
   if (audio) window->onFrame([&audio] { audio->update(); });
+  if (!recorder.start(p.open, p.record, why)) {
+    std::cerr << "bride: " << why << "\n";
+    return 2;
+  }
   if (!engine->openFirst(p.open)) return 1;
   engine->frame(0);
-  return window->run();
+  const int status = window->run();
+  recorder.finish();
+  if (!p.record.empty())
+    std::cerr << "bride: the session is recorded in "
+              << std::filesystem::absolute(p.record).string() << "\n";
+  return status;
 }
 
 int run(const Common& c, const std::string& scriptPath) {
@@ -265,6 +302,32 @@ int run(const Common& c, const std::string& scriptPath) {
   return status;
 }
 
+// The options a script's first line "# options: ..." gives (recordings and
+// test scripts start so), or an empty list. Where the player's progress is
+// kept is never the script's to say.
+std::optional<std::vector<std::string>> scriptOptions(const std::string& path) {
+  std::vector<std::string> out;
+  if (path == "-") return out;
+  std::ifstream in(path);
+  std::string first;
+  if (!in || !std::getline(in, first) || !first.starts_with("# options:")) return out;
+  std::string error;
+  auto tokens = ScriptRunner::tokenize(first.substr(10), error);
+  if (!tokens) {
+    std::cerr << "bride: the options line of " << path << ": " << error << "\n";
+    return std::nullopt;
+  }
+  for (const Token& t : *tokens) {
+    if (t.text == "--data" || t.text.starts_with("--data=")) {
+      std::cerr << "bride: the options line of " << path
+                << " may not choose --data (give it on the command line)\n";
+      return std::nullopt;
+    }
+    out.push_back(t.text);
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -285,9 +348,16 @@ int main(int argc, char** argv) {
   playCmd->add_option("--open", playFlags.open,
                       "Open this scene first instead of the splash (to look at one screen)");
 
+  playCmd->add_option("--record", playFlags.record,
+                      "Write the session to this file as a script that `bride run` plays again "
+                      "(F11 saves the last minutes of any session)");
+
   CLI::App* runCmd = app.add_subcommand(
       "run",
-      "Drive the game headless from a script (see docs/runner.md); SCRIPT may be - for stdin");
+      "Drive the game headless from a script (see docs/runner.md); SCRIPT may be - for stdin. "
+      "A first line \"# options: ...\" gives options too; the command line's win");
+  // The script's options come first, the command line's after them and win.
+  runCmd->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   addCommon(runCmd, runOpts);
   runCmd->add_option("SCRIPT", script, "The script to run")->required();
   std::string commandList = "Script commands (docs/runner.md says what each does):\n";
@@ -301,6 +371,29 @@ int main(int argc, char** argv) {
     int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
-  if (*playCmd) return play(playOpts, playFlags);
+  if (*playCmd) {
+    // Without a seed every launch plays a new game; the recording keeps the seed.
+    if (playCmd->get_option("--seed")->count() == 0) playOpts.seed = std::random_device{}();
+    return play(playOpts, playFlags);
+  }
+  const auto extra = scriptOptions(script);
+  if (!extra) return 2;
+  if (!extra->empty()) {
+    // CLI11 takes the arguments last first.
+    int at = 1;
+    while (at < argc && std::string_view(argv[at]) != "run") ++at;
+    std::vector<std::string> args;
+    for (int i = argc - 1; i >= 1; --i) {
+      if (i == at)
+        for (auto it = extra->rbegin(); it != extra->rend(); ++it) args.push_back(*it);
+      args.emplace_back(argv[i]);
+    }
+    try {
+      app.parse(args);
+    } catch (const CLI::ParseError& e) {
+      std::cerr << "bride: the options line of " << script << ": " << e.what() << "\n";
+      return 2;
+    }
+  }
   return run(runOpts, script);
 }

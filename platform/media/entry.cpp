@@ -36,6 +36,8 @@ std::unique_ptr<MediaWindow> openWindow(Engine& engine, const MediaPlayOptions& 
   wo.fps = options.fps;
   wo.seconds = options.seconds;
   wo.stats = options.stats;
+  wo.session = options.session;
+  wo.followRealClock = options.followRealClock;
   std::unique_ptr<Window> window = Window::open(engine, wo, error);
   if (!window) return nullptr;
   return std::make_unique<OpenWindow>(std::move(window));

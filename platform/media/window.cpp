@@ -23,31 +23,27 @@ using Clock = std::chrono::steady_clock;
 // A tap on an input field gives it the keyboard (the phone shows its own); a
 // tap anywhere else takes the keyboard away.
 void focusFieldAt(Engine& engine, float x, float y) {
-  Vec3 world = engine.camera().screenToWorld({x, y, 0});
-  GameObject* hit = engine.hitTest(world);
-  InputField* field = hit ? hit->get<InputField>() : nullptr;
-  if (field && !field->live()) field = nullptr;
-  focusInputField(engine, field);
-  if (field)
+  if (focusInputFieldAt(engine, {x, y, 0}))
     SDL_StartTextInput();
   else
     SDL_StopTextInput();
 }
 
-// Keys while a field has the keyboard; false when the key is not the field's.
-bool fieldKey(Engine& engine, SDL_Keycode key) {
+// Keys while a field has the keyboard: what they did, or nothing when the key
+// is not the field's.
+std::optional<SessionInput::Kind> fieldKey(Engine& engine, SDL_Keycode key) {
   InputField* field = focusedInputField(engine);
-  if (!field) return false;
+  if (!field) return std::nullopt;
   if (key == SDLK_BACKSPACE) {
     field->erase();
-  } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE ||
-             key == SDLK_AC_BACK) {
+    return SessionInput::Kind::Erase;
+  }
+  if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
     focusInputField(engine, nullptr);
     SDL_StopTextInput();
-  } else {
-    return false;
+    return SessionInput::Kind::CloseKeyboard;
   }
-  return true;
+  return std::nullopt;
 }
 }  // namespace
 
@@ -167,6 +163,7 @@ void Window::pointerDown(float wx, float wy) {
     return;
   }
   owner_ = Owner::Game;
+  tell({.kind = SessionInput::Kind::Pointer, .pointer = Input::Kind::Down, .px = {x, y, 0}});
   engine_.input().pointerDown({x, y, 0});
   focusFieldAt(engine_, x, y);
 }
@@ -175,6 +172,7 @@ void Window::pointerMove(float wx, float wy) {
   if (owner_ != Owner::Game) return;
   float x, y;
   toDevice(wx, wy, x, y);
+  tell({.kind = SessionInput::Kind::Pointer, .pointer = Input::Kind::Move, .px = {x, y, 0}});
   engine_.input().pointerMove({x, y, 0});
 }
 
@@ -182,6 +180,7 @@ void Window::pointerUp(float wx, float wy) {
   float x, y;
   toDevice(wx, wy, x, y);
   if (owner_ == Owner::Game) {
+    tell({.kind = SessionInput::Kind::Pointer, .pointer = Input::Kind::Up, .px = {x, y, 0}});
     engine_.input().pointerUp({x, y, 0});
   } else if (owner_ == Owner::Ad && downOnClose_ && adPlaceholders(engine_).onClose(x, y)) {
     closeAd();
@@ -195,11 +194,13 @@ void Window::closeAd() {
   if (ads.videoShowing() || ads.interstitialShown()) engine_.audio().playOnce("click");
   if (ads.videoShowing()) {
     if (!videoFinished_) {
+      tell({.kind = SessionInput::Kind::EndVideo, .watched = false});
       ads.finishVideo(false);
       videoFinished_ = true;
       videoFinishedFrame_ = engine_.frameCount();
     }
   } else if (ads.interstitialShown()) {
+    tell({.kind = SessionInput::Kind::CloseAd});
     ads.closeInterstitial();
   }
 }
@@ -210,6 +211,7 @@ void Window::back() {
     closeAd();
     return;
   }
+  tell({.kind = SessionInput::Kind::Back});
   if (!engine_.back()) quit_ = true;
 }
 
@@ -223,11 +225,13 @@ void Window::screenshot() {
   for (int n = 2; std::filesystem::exists(name); ++n)
     name = std::string("bride-screenshot-") + stamp + "-" + std::to_string(n) + ".png";
   std::string error;
-  if (writeScreenshot(engine_, name, error))
+  if (writeScreenshot(engine_, name, error)) {
+    tell({.kind = SessionInput::Kind::Screenshot, .text = name});
     std::cerr << "bride: screenshot written to " << std::filesystem::absolute(name).string()
               << "\n";
-  else
+  } else {
     std::cerr << "bride: " << error << "\n";
+  }
 }
 
 void Window::handle(const SDL_Event& e) {
@@ -241,13 +245,20 @@ void Window::handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_BACKSPACE || !e.key.repeat)
-        if (fieldKey(engine_, e.key.keysym.sym)) break;
+        if (auto did = fieldKey(engine_, e.key.keysym.sym)) {
+          tell({.kind = *did});
+          break;
+        }
       if (e.key.repeat) break;
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) back();
       if (e.key.keysym.sym == SDLK_F12) screenshot();
+      if (e.key.keysym.sym == SDLK_F11 && options_.session) options_.session->saveRecent();
       break;
     case SDL_TEXTINPUT:
-      if (InputField* field = focusedInputField(engine_)) field->type(e.text.text);
+      if (InputField* field = focusedInputField(engine_)) {
+        tell({.kind = SessionInput::Kind::Text, .text = e.text.text});
+        field->type(e.text.text);
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
       // Touches come as fingers below; SDL's mouse copies of them are dropped.
@@ -308,11 +319,24 @@ void Window::updateVideo(Clock::time_point now) {
   const double left =
       options_.videoSeconds - std::chrono::duration<double>(now - *videoStart_).count();
   if (left <= 0 && !videoFinished_) {
+    tell({.kind = SessionInput::Kind::EndVideo, .watched = true});
     ads.finishVideo(true);
     videoFinished_ = true;
     videoFinishedFrame_ = engine_.frameCount();
   }
   scene_->setVideoCountdown(std::max(0.0, left));
+}
+
+// The device's clock runs with game time, which stops short of real time
+// after a stall (at most a quarter second of it is made up) or while the
+// machine sleeps; a game left open overnight must still see the next day.
+void Window::followClock() {
+  if (!options_.followRealClock) return;
+  const double behind = static_cast<double>((localNow() - engine_.device().now()).totalSeconds);
+  // The clocks count whole seconds apart, so a second either way is rounding.
+  if (std::abs(behind) < 2) return;
+  tell({.kind = SessionInput::Kind::ShiftClock, .minutes = behind / 60});
+  engine_.device().shiftClock(behind / 60);
 }
 
 bool Window::render(double frameMs) {
@@ -368,10 +392,12 @@ int Window::run() {
     owed += std::min(0.25, std::chrono::duration<double>(now - last).count());
     last = now;
     updateVideo(now);
+    followClock();
     for (int steps = 0; owed >= dt && steps < 8; ++steps) {
       engine_.frame(dt);
       owed -= dt;
       if (afterFrame_) afterFrame_();
+      if (options_.session) options_.session->afterFrame();
       if (engine_.sceneName() != shown) {
         shown = engine_.sceneName();
         std::cerr << "bride: scene " << shown << "\n";

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/media/renderer.h"
+#include "platform/session_events.h"
 
 namespace bride {
 
@@ -23,6 +24,11 @@ struct WindowOptions {
   double seconds = 0;       // quit after this much game time; 0 plays on
   bool stats = false;       // the statistics overlay
   double videoSeconds = 5;  // how long a rewarded video runs before it counts as watched
+  // Told every input and frame (the session recorder); may be null.
+  SessionListener* session = nullptr;
+  // The device's clock is the real one: when it falls behind (the machine slept,
+  // the game stalled) it is moved up to it.
+  bool followRealClock = false;
 };
 
 class Window {
@@ -62,6 +68,10 @@ class Window {
   void closeAd();
   void back();
   void screenshot();
+  void tell(SessionInput in) {
+    if (options_.session) options_.session->input(in);
+  }
+  void followClock();
   void updateVideo(std::chrono::steady_clock::time_point now);
   SDL_Rect letterbox() const;
   // Draws and shows the frame if anything on it changed; false when the

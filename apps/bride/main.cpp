@@ -257,6 +257,8 @@ int play(const Common& c, const PlayOptions& p) {
   // plays silent.
   std::unique_ptr<MediaAudio> audio = media->startAudio(*engine);
   if (audio) window->onFrame([&audio] { audio->update(); });
+  // Opening the window took a moment of the real clock the game's has not run.
+  if (c.now.empty()) engine->device().setClock(localNow());
   if (!recorder.start(p.open, p.record, why)) {
     std::cerr << "bride: " << why << "\n";
     return 2;

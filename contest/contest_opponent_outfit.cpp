@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "shell/game_manager.h"
 #include "shell/pref_keys.h"
+#include "shell/store_commit.h"
 #include "studio/velmora_dressup.h"
 
 namespace bride {
@@ -137,7 +138,7 @@ bool Velmora_Random::pickLayer(const LayerPick& p) {
                              std::to_string(p.child) + " left as it is");
     return false;
   }
-  prefs.setInt(p.key, *drawn);
+  rememberChanges(*this, {{std::string(p.key), PrefValue{*drawn}}});
   SpriteRenderer& layer = layerSprite(*RandomChar, p.child);
   layer.sprite = sprites[static_cast<std::size_t>(*drawn)];
   if (p.switchOn) layer.setEnabled(true);
@@ -148,7 +149,7 @@ void Velmora_Random::pickCombination(const ComboPick& c) {
   PrefStore& prefs = engine().prefs();
   int branch = *drawDifferent(engine().random(), 0, 3, prefs.getInt(c.key),
                               [&](int v) { log(std::to_string(v)); });
-  prefs.setInt(c.key, branch);
+  rememberChanges(*this, {{std::string(c.key), PrefValue{branch}}});
   log(std::string(c.key) + std::to_string(branch));
   for (Picker p : c.branches[static_cast<std::size_t>(branch)])
     if (p) (this->*p)();

@@ -9,6 +9,7 @@
 #include "contest/rounds.h"
 #include "platform/engine.h"
 #include "platform/tweening.h"
+#include "shell/store_commit.h"
 
 namespace bride {
 namespace {
@@ -94,8 +95,9 @@ void Velmora_Random::drawScores(const RoundDef& r) {
   };
   ScorePair p =
       drawScorePair(engine().random(), prefs.getInt(r.key1), prefs.getInt(r.key2), rejected);
-  prefs.setInt(r.key1, p.a);
-  prefs.setInt(r.key2, p.b);
+  // Only the next game's draw reads these; the show goes on without them.
+  rememberChanges(*this,
+                  {{std::string(r.key1), PrefValue{p.a}}, {std::string(r.key2), PrefValue{p.b}}});
   if (!r.acceptLog1.empty()) log(std::string(r.acceptLog1) + std::to_string(p.a));
   if (!r.acceptLog2.empty()) log(std::string(r.acceptLog2) + std::to_string(p.b));
 

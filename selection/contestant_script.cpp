@@ -5,6 +5,7 @@
 #include "platform/tweening.h"
 #include "shell/game_manager.h"
 #include "shell/pref_keys.h"
+#include "shell/store_commit.h"
 
 namespace bride {
 namespace {
@@ -38,8 +39,11 @@ void Selection_Script::SelectAvatar_fun() {
   find("ButtonSound").need<AudioSource>().play();
   GameObject* clicked = engine().clickedControl();
   if (!clicked) throw MissingThing("no avatar button was pressed");
-  engine().prefs().setString(keys::UserIcon,
-                             std::string(spriteName(clicked->child(1).need<Image>().sprite)));
+  // A choice the store refuses is not made: the rings stay where they were.
+  if (!commitChanges(
+          *this, {{std::string(keys::UserIcon),
+                   PrefValue{std::string(spriteName(clicked->child(1).need<Image>().sprite))}}}))
+    return;
   AvatarObject->child(0).setActive(true);
   // The picked avatar wears its ring (child 0), the others none.
   if (GameObject* grid = clicked->parent())
@@ -72,7 +76,10 @@ Routine Selection_Script::RandomChar_Wait() {
   co_await wait(engine().random().rangeF(1.8f, 2.2f));
   find("RandomSound").need<AudioSource>().stop();
   GameObject& icon = find("NewRandomIcon");
-  prefs.setString(keys::RandomCharIcon, std::string(spriteName(shownSprite(icon))));
+  // The versus panel shows the rival drawn here even if the store refuses to
+  // remember her.
+  rivalIcon_ = spriteName(shownSprite(icon));
+  rememberChanges(*this, {{std::string(keys::RandomCharIcon), PrefValue{rivalIcon_}}});
   if (auto* blink = icon.get<BlinkAnimation>()) engine().destroy(*blink);
   co_await wait(0.4);
   localMoveTo(find("StartGame"), Vec3{0, -8.89f, 0}, 0.3f, {.ease = Ease::OutBack});
@@ -94,15 +101,20 @@ Routine Selection_Script::VSScene_StartBtn() {
   std::string name = prefs.getString(keys::InputName);
   if (!name.empty() && player.childCount() > 2)
     player.child(2).need<Text>().text = plainText(name, kNameLimit);
-  showSprite(rival.child(1), avatarSprite(*this, prefs.getString(keys::RandomCharIcon)));
+  showSprite(
+      rival.child(1),
+      avatarSprite(*this, rivalIcon_.empty() ? prefs.getString(keys::RandomCharIcon) : rivalIcon_));
   rival.child(2).need<Text>().text = GameManager::Instance().RandomChar_Name;
   co_await wait(0.14);
   VSScene_Object->need<Animator>().setEnabled(true);
 }
 
 void Selection_Script::InputName_fun() {
-  std::string name = plainText(InputName_Field->need<InputField>().text, kNameLimit);
-  engine().prefs().setString(keys::InputName, name);
+  InputField& field = InputName_Field->need<InputField>();
+  std::string name = plainText(field.text, kNameLimit);
+  // A name the store refuses is not taken: the field goes back to the kept one.
+  if (!commitChanges(*this, {{std::string(keys::InputName), PrefValue{name}}}))
+    field.text = plainText(engine().prefs().getString(keys::InputName), kNameLimit);
 }
 
 void Selection_Script::Back_Btn() {

@@ -36,6 +36,7 @@ class Selection_Script : public Controller {
   Routine RandomChar_Wait();
   Routine VSScene_StartBtn();
   bool versusBegun_ = false;  // from Start on, the road leads into the theme
+  std::string rivalIcon_;     // the rival drawn on this visit, shown whether or not it was kept
 };
 
 void registerContestantScript(ControllerRegistry& reg);

@@ -8,6 +8,7 @@
 #include "platform/tweening.h"
 #include "selection/swipe.h"
 #include "shell/pref_keys.h"
+#include "shell/store_commit.h"
 
 namespace bride {
 
@@ -87,12 +88,8 @@ void HowToPlay::Close_Btn() {
              if (GameObject* p = popup.get()) p->setActive(false);
              if (GameObject* d = dim.get()) d->setActive(false);
            }});
-  try {
-    engine().prefs().setInt(keys::HowToPlaySeen, 1);
-  } catch (const std::exception& e) {
-    // Not remembered, it is offered again next time; nothing else changes.
-    engine().reportError(describe(), "Close_Btn", e.what());
-  }
+  // Not remembered, it is offered again next time; nothing else changes.
+  rememberChanges(*this, {{std::string(keys::HowToPlaySeen), PrefValue{1}}});
 }
 
 bool HowToPlay::onBack() {

@@ -7,6 +7,7 @@
 #include "platform/components.h"
 #include "platform/tweening.h"
 #include "shell/game_manager.h"
+#include "shell/store_commit.h"
 
 namespace bride {
 namespace {
@@ -113,7 +114,7 @@ void SelectTheme_Script::RandomLevel_fun() {
     a = engine().random().range(0, kTiles);
     log(std::to_string(a));
   } while (a == last);
-  engine().prefs().setInt(kLevelKey, a);
+  rememberChanges(*this, {{std::string(kLevelKey), PrefValue{a}}});
   i = 0;
   j = a + 1;
   log(std::to_string(a + 1));

@@ -6,6 +6,7 @@
 #include "selection/contestant_script.h"
 #include "shell/game_manager.h"
 #include "shell/pref_keys.h"
+#include "shell/store_commit.h"
 
 namespace bride {
 namespace {
@@ -23,7 +24,7 @@ Routine SelectionAnim_Script::RandomChar_Wait() {
   IconObject->child(1).need<BlinkAnimation>().setEnabled(true);
   co_await wait(engine().random().rangeF(1.5f, 2.2f));
   std::string icon(spriteName(shownSprite(IconObject->child(1))));
-  engine().prefs().setString(keys::RandomCharIcon, icon);
+  rememberChanges(*this, {{std::string(keys::RandomCharIcon), PrefValue{icon}}});
   log("RandomCharIcon " + icon);
   if (auto* blink = SelectionScene_Object->child(2).child(1).get<BlinkAnimation>())
     engine().destroy(*blink);
@@ -41,8 +42,8 @@ void SelectionAnim_Script::RandomCharText_Fun() {
     a = engine().random().range(0, kNames);
     log("RandomCharText_" + std::to_string(a));
   } while (a == prefs.getInt(keys::RandomIcon));
-  prefs.setInt(keys::RandomIcon, a);
-  log("RandomIcon =" + std::to_string(prefs.getInt(keys::RandomIcon)));
+  rememberChanges(*this, {{std::string(keys::RandomIcon), PrefValue{a}}});
+  log("RandomIcon =" + std::to_string(a));
   auto* screen = engine().findController<Selection_Script>();
   if (!screen) throw MissingThing("the scene has no active Selection_Script with the names");
   if (static_cast<std::size_t>(a) >= screen->RandomChar_Name.size()) return;

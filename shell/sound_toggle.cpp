@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "shell/pref_keys.h"
+#include "shell/store_commit.h"
 
 namespace bride {
 
@@ -14,8 +15,9 @@ void SoundToggle::show() {
 }
 
 void SoundToggle::Toggle_Btn() {
-  engine().prefs().setString(Key, isOff() ? "on" : "off");
-  show();
+  // A setting the store refuses is not changed: the toggle keeps its picture
+  // and the sounds stay as they are (the same press then applies the kept value).
+  if (commitChanges(*this, {{Key, PrefValue{std::string(isOff() ? "on" : "off")}}})) show();
   if (ClickSound && engine().prefs().getString(keys::SoundState) != "off")
     ClickSound->need<AudioSource>().play();
 }

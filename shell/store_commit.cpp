@@ -19,9 +19,7 @@ void showSaveNotice(Controller& by) {
   });
 }
 
-}  // namespace
-
-bool commitChanges(Controller& by, const PrefChanges& changes) {
+bool commit(Controller& by, const PrefChanges& changes, bool notice) {
   if (changes.empty()) return true;
   try {
     by.engine().prefs().setMany(changes);
@@ -30,9 +28,19 @@ bool commitChanges(Controller& by, const PrefChanges& changes) {
     std::string keys;
     for (const auto& [key, value] : changes) keys += (keys.empty() ? "" : ", ") + key;
     by.engine().reportError(by.describe(), "saving " + keys, e.what());
-    showSaveNotice(by);
+    if (notice) showSaveNotice(by);
     return false;
   }
+}
+
+}  // namespace
+
+bool commitChanges(Controller& by, const PrefChanges& changes) {
+  return commit(by, changes, true);
+}
+
+bool rememberChanges(Controller& by, const PrefChanges& changes) {
+  return commit(by, changes, false);
 }
 
 }  // namespace bride

@@ -20,4 +20,9 @@ using PrefChanges = std::vector<std::pair<std::string, std::optional<PrefValue>>
 // True when every change landed.
 bool commitChanges(Controller& by, const PrefChanges& changes);
 
+// For what the game remembers on its own (a draw's last value, a marker seen):
+// a refusal is logged the same way but shows no notice, as the player changed
+// nothing, and never stops what is running.
+bool rememberChanges(Controller& by, const PrefChanges& changes);
+
 }  // namespace bride

@@ -92,7 +92,7 @@ std::string SessionRecorder::opening(const Snapshot& s) const {
   if (options_.fps != 60) out << " --fps " << options_.fps;
   if (!options_.cutout.empty()) out << " --cutout " << options_.cutout;
   if (!options_.content.empty()) out << " --content " << token(options_.content);
-  out << "\n# Played in the window and recorded; `bride run` on this file plays it again.\n";
+  out << "\n# A recorded session of play; `bride run` on this file plays it again.\n";
   if (!s.first)
     out << "# It starts where the scene " << s.scene << " opened, " << seconds(s.time)
         << " into the session.\n";
@@ -114,8 +114,10 @@ std::string SessionRecorder::opening(const Snapshot& s) const {
   if (!s.first && s.draws > 0) out << "set random " << s.seed << " " << s.draws << "\n";
   if (s.banner) out << "ads show banner\n";
   if (s.mrec) out << "ads show mrec\n";
-  out << "# Adverts stay until the player closes them or a video ends, as in the window.\n";
-  out << "ads hold\nads video hold\n";
+  if (options_.windowAds) {
+    out << "# Adverts stay until the player closes them or a video ends, as in the window.\n";
+    out << "ads hold\nads video hold\n";
+  }
   out << (s.first ? "open " : "open loaded ") << token(s.scene) << "\n";
   return out.str();
 }

@@ -31,6 +31,10 @@ class SessionRecorder final : public SessionListener {
     std::string cutout;   // as given to play; empty: what the screen suggests
     std::string content;  // empty: the game's own
     int fps = 60;
+    // The window leaves adverts to the player (an interstitial stays until
+    // closed, a video runs its time); headless play closes and finishes them
+    // by itself, as the runner does unless told otherwise.
+    bool windowAds = true;
     double recentSeconds = 300;          // how much play F11 keeps at least
     std::filesystem::path recentFolder;  // where F11 writes its recordings
   };

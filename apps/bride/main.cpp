@@ -187,7 +187,9 @@ SessionRecorder::Options recorderOptions(const Common& c) {
 int playHeadless(Engine& engine, const Common& c, double seconds, const std::string& first,
                  const std::string& record) {
   // Nobody touches a headless game, so its recording is its frames and its end.
-  SessionRecorder recorder(engine, recorderOptions(c));
+  SessionRecorder::Options ro = recorderOptions(c);
+  ro.windowAds = false;
+  SessionRecorder recorder(engine, ro);
   std::string why;
   if (!recorder.start(first, record, why)) {
     std::cerr << "bride: " << why << "\n";
@@ -215,6 +217,10 @@ int playHeadless(Engine& engine, const Common& c, double seconds, const std::str
 }
 
 int play(const Common& c, const PlayOptions& p) {
+  if (!p.record.empty() && !std::ofstream(p.record)) {
+    std::cerr << "bride: cannot write the recording " << p.record << "\n";
+    return 2;
+  }
   auto engine = makeEngine(c, /*persistentByDefault=*/true);
   if (!engine) return 2;
   engine->log().setKeep(false);

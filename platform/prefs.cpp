@@ -25,6 +25,7 @@
 #include <system_error>
 
 #include "platform/store_files.h"
+#include "platform/store_salvage.h"
 
 namespace bride {
 
@@ -535,52 +536,6 @@ std::unique_ptr<PrefStore> makeMemoryStore() {
 
 namespace {
 
-// Every row still readable in a damaged file, of the kinds the store keeps. The
-// table is read from both ends, so rows on both sides of a broken page are
-// reached; rows of the wrong kind are left out one by one.
-struct Salvage {
-  PrefMap rows;
-  int skipped = 0;
-};
-
-Salvage salvageRows(const std::filesystem::path& file) {
-  Salvage out;
-  sqlite3* raw = nullptr;
-  const int rc =
-      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  DbPtr db(raw);
-  if (rc != SQLITE_OK) return out;
-  for (const char* sql : {"SELECT key, kind, value FROM prefs ORDER BY key",
-                          "SELECT key, kind, value FROM prefs ORDER BY key DESC"}) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) continue;
-    StmtPtr rows(stmt);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-      const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-      if (!keyText || !kindText) {
-        ++out.skipped;
-        continue;
-      }
-      std::string key(keyText, sqlite3_column_bytes(stmt, 0));
-      if (out.rows.contains(key)) break;  // the two ends have met
-      const std::string_view kind(kindText);
-      const int type = sqlite3_column_type(stmt, 2);
-      const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-      if (kind == "int" && type == SQLITE_INTEGER && v >= INT_MIN && v <= INT_MAX) {
-        out.rows.emplace(std::move(key), static_cast<int>(v));
-      } else if (kind == "string" && type == SQLITE_TEXT) {
-        out.rows.emplace(std::move(key),
-                         std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)),
-                                     sqlite3_column_bytes(stmt, 2)));
-      } else {
-        ++out.skipped;
-      }
-    }
-  }
-  return out;
-}
-
 void checkLength(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return;
@@ -636,14 +591,14 @@ OpenedStore openSqliteStore(const std::filesystem::path& dir, const StoreOptions
       throw std::runtime_error("cannot start a fresh preference file " + file.string() + ": " +
                                again.what);
     }
-    const Salvage saved = moved.empty() ? Salvage{} : salvageRows(moved.front());
+    const SalvagedRows saved = moved.empty() ? SalvagedRows{} : salvageRows(moved.front());
     std::vector<std::pair<std::string, std::optional<PrefValue>>> rows;
     for (const auto& [key, value] : saved.rows) rows.emplace_back(key, value);
     fresh->setMany(rows);
     std::string kept = " A fresh store was started with the " + std::to_string(saved.rows.size()) +
                        " values that could still be read";
-    if (saved.skipped)
-      kept += " (" + std::to_string(saved.skipped) + " of the wrong kind left out)";
+    if (saved.wrongKind)
+      kept += " (" + std::to_string(saved.wrongKind) + " of the wrong kind left out)";
     opened.notice += kept + ".";
     if (options.report) options.report(kept.substr(1) + ".");
     opened.store = std::move(fresh);

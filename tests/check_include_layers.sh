@@ -5,7 +5,7 @@
 # and fails if there is any; a folder of C++ code missing from the table below
 # fails too, so a new folder gets its place before its first include.
 #   tests/check_include_layers.sh [PROJECT_DIR]
-# Tests and benchmarks sit above everything and are not checked.
+# Tests, benchmarks and fuzz targets sit above everything and are not checked.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
@@ -19,7 +19,7 @@ declare -A layer=(
   [game]=4
   [apps]=5
 )
-exempt=" tests bench "
+exempt=" tests bench fuzz "
 
 include_re='include[[:space:]]*["<]([^">]*)[">]'
 status=0

@@ -1,0 +1,54 @@
+// Fuzz target: the stored date text. Whatever a damaged or edited store holds
+// under a date key, reading it never crashes; a text that reads as a date
+// writes back as exactly the same text, and moving it on by whole minutes and
+// back again lands on the same moment.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/device.h"
+#include "platform/prefs.h"
+#include "rewards/saved_date.h"
+
+namespace {
+
+using bride::DateTime;
+
+[[noreturn]] void broken(const char* what) {
+  __builtin_printf("date fuzz: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The text, then (after a NUL) eight bytes of a shift in minutes.
+  const auto* chars = reinterpret_cast<const char*>(data);
+  const std::size_t textSize = ::strnlen(chars, size);
+  const std::string text(chars, textSize);
+  std::int64_t shift = 0;
+  if (size - textSize > sizeof shift) std::memcpy(&shift, chars + textSize + 1, sizeof shift);
+
+  const std::optional<DateTime> parsed = DateTime::parse(text);
+  if (parsed) {
+    if (parsed->text() != text) broken("a parsed date does not write back as its text");
+    // Within two thousand years either way: the clock's own range.
+    const double minutes = static_cast<double>(shift % (2000LL * 366 * 24 * 60));
+    const DateTime moved = parsed->addMinutes(minutes);
+    if (moved.addMinutes(-minutes) != *parsed) broken("a shift and its undoing do not meet");
+    if (auto again = DateTime::parse(moved.text()); again && *again != moved)
+      broken("a moved date reads back as another moment");
+  }
+
+  // The same text through the store, as the task board reads its deadline.
+  auto prefs = bride::makeMemoryStore();
+  prefs->setString("fuzz.date", text);
+  const DateTime now = DateTime::fromParts(2024, 6, 1, 12, 0, 0);
+  std::string problem;
+  const DateTime got = bride::DateTimeExtension::GetSavedDate(*prefs, "fuzz.date", now, &problem);
+  if (parsed ? got != *parsed || !problem.empty() : got != now || problem.empty())
+    broken("the stored date reads otherwise than the text parses");
+  return 0;
+}

@@ -23,15 +23,19 @@ constexpr std::size_t kMaxScript = 4096;
 constexpr double kFrameBudget = 600;  // ten seconds of game time at 60 frames a second
 constexpr int kFps = 60;
 
-// The frames a line asks for: a wait's length in frames, a frame count; 0
-// for other lines, and a number past the budget for one that cannot be told.
+// What a line costs, in frames: a wait's length, a frame count, and for
+// `set random` its draws at a thousand to a frame (the runner allows a
+// billion, seconds of drawing). Other lines cost nothing.
 double framesAsked(const std::vector<Token>& tok) {
-  if (tok.size() != 2 || (tok[0].text != "wait" && tok[0].text != "frame")) {
-    return tok.size() == 1 && tok[0].text == "frame" ? 1 : 0;
-  }
   double n;
-  if (!script::parseNumber(tok[1].text, n)) return 0;  // the runner refuses it
-  return tok[0].text == "wait" ? std::ceil(n * kFps) : n;
+  if (tok.size() == 1 && tok[0].text == "frame") return 1;
+  if (tok.size() == 2 && (tok[0].text == "wait" || tok[0].text == "frame")) {
+    if (!script::parseNumber(tok[1].text, n)) return 0;  // the runner refuses it
+    return tok[0].text == "wait" ? std::ceil(n * kFps) : n;
+  }
+  if (tok.size() == 4 && tok[0].text == "set" && tok[1].text == "random")
+    return script::parseNumber(tok[3].text, n) ? n / 1000 : 0;
+  return 0;
 }
 
 }  // namespace

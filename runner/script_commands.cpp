@@ -32,6 +32,7 @@ std::span<const ScriptRunner::Command> ScriptRunner::commands() {
       {"pointer", "pointer down|move|up X Y", &R::cmdPointer},
       {"set pref", "set pref KEY int|string VALUE", &R::cmdSetPref},
       {"del pref", "del pref KEY", &R::cmdDelPref},
+      {"add look", "add look THEME PLAYER RIVAL SAVEDAT [LAYER ...]", &R::cmdAddLook},
       {"set record", "set record FIELD VALUE", &R::cmdSetRecord},
       {"set clock", "set clock YYYY-MM-DDTHH:MM:SS", &R::cmdSetClock},
       {"shift clock", "shift clock MINUTES", &R::cmdShiftClock},
@@ -213,6 +214,29 @@ void ScriptRunner::cmdSetPref(const Args& a) {
 void ScriptRunner::cmdDelPref(const Args& a) {
   a.need(3);
   engine_.prefs().remove(a[2]);
+}
+
+// A look in the lookbook, as a finished contest saves it (newest last).
+void ScriptRunner::cmdAddLook(const Args& a) {
+  if (a.size() < 6) throw Failure{"usage: " + std::string(a.usage)};
+  Look look;
+  look.theme = a[2];
+  const double player = a.number(3, "the player's total"), rival = a.number(4, "the rival's total");
+  if (player != std::floor(player) || rival != std::floor(rival) || std::abs(player) > 1e6 ||
+      std::abs(rival) > 1e6)
+    throw Failure{"a look's totals are whole numbers"};
+  look.playerTotal = static_cast<int>(player);
+  look.rivalTotal = static_cast<int>(rival);
+  look.outcome = lookOutcome(look.playerTotal, look.rivalTotal);
+  if (!DateTime::parse(a[5]))
+    throw Failure{"a look's date is YYYY-MM-DDTHH:MM:SS, got \"" + a[5] + "\""};
+  look.savedAt = a[5];
+  for (std::size_t i = 6; i < a.size(); ++i) look.layers.push_back(a[i]);
+  try {
+    engine_.looks().add(std::move(look));
+  } catch (const std::exception& e) {
+    throw Failure{std::string("add look: ") + e.what()};
+  }
 }
 
 void ScriptRunner::cmdSetRecord(const Args& a) {

@@ -92,6 +92,7 @@ class ScriptRunner {
   void cmdSetClock(const Args& a);
   void cmdSetRandom(const Args& a);
   void cmdDelPref(const Args& a);
+  void cmdAddLook(const Args& a);
   void cmdShiftClock(const Args& a);
   void cmdAdsVideo(const Args& a);
   void cmdAdsHold(const Args& a);

@@ -79,6 +79,7 @@ SessionRecorder::Snapshot SessionRecorder::snapshot(bool first) const {
   s.seed = engine_.random().seed();
   s.draws = engine_.random().draws();
   s.prefs = engine_.prefs().entries();
+  s.looks = engine_.looks().newest();
   GameManager& record = GameManager::Instance();
   for (const char* f : kRecordFields) s.record.emplace_back(f, record.field(f).value_or(""));
   s.banner = engine_.ads().bannerShown();
@@ -104,6 +105,16 @@ std::string SessionRecorder::opening(const Snapshot& s) const {
     }
     out << "set pref " << token(key) << (value.index() == 0 ? " int " : " string ")
         << token(prefText(value)) << "\n";
+  }
+  if (!s.looks.empty()) out << "# The lookbook, oldest first:\n";
+  for (auto it = s.looks.rbegin(); it != s.looks.rend(); ++it) {
+    bool plain = writable(it->theme) && writable(it->savedAt);
+    for (const std::string& l : it->layers) plain = plain && writable(l);
+    if (!plain) continue;
+    out << "add look " << token(it->theme) << " " << it->playerTotal << " " << it->rivalTotal << " "
+        << token(it->savedAt);
+    for (const std::string& l : it->layers) out << " " << (l.empty() ? "\"\"" : token(l));
+    out << "\n";
   }
   // A new process starts with an empty game record; a later scene may need its fields.
   for (const auto& [field, value] : s.record) {

@@ -68,6 +68,7 @@ class SessionRecorder final : public SessionListener {
     std::string clock;
     std::uint64_t seed = 0, draws = 0;
     std::vector<std::pair<std::string, PrefValue>> prefs;
+    std::vector<Look> looks;  // newest first
     std::vector<std::pair<std::string, std::string>> record;
     bool banner = false, mrec = false;
   };

@@ -76,6 +76,9 @@ TEST(RunnerOptionsLine, RecordingCommandsNameWhatIsWrong) {
       {"open loaded Nowhere\n", "line 1: cannot open \"Nowhere\""},
       {"keyboard text \"a\"\n", "line 1: no scene is open"},
       {"open Splash\nkeyboard erase now\n", "line 2: usage: keyboard erase"},
+      {"add look topmodel 3 x 2026-01-01T10:00:00\n", "the rival's total must be a number"},
+      {"add look topmodel 3 2.5 2026-01-01T10:00:00\n", "totals are whole numbers"},
+      {"add look topmodel 3 2 yesterday\n", "a look's date is YYYY-MM-DDTHH:MM:SS"},
   };
   for (const auto& c : cases) {
     const Result r = runBride("", c.script);

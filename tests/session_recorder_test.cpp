@@ -42,6 +42,12 @@ class Recorded : public ::testing::Test {
     engine = gameEngine(41);
     engine->prefs().setInt("GemsTotal", 250);
     engine->prefs().setString("Note", "two words, a \"quote\" and # too");
+    engine->looks().add({.theme = "topmodel",
+                         .layers = {"Dress/Model_2", "", "Hair/Bun 3"},
+                         .playerTotal = 12,
+                         .rivalTotal = 9,
+                         .outcome = "win",
+                         .savedAt = "2026-02-27T18:04:00"});
     // As the window leaves the ads: the player closes them, videos run their time.
     engine->ads().setAutoClose(false);
     engine->ads().setAutoFinish(false);
@@ -187,6 +193,7 @@ TEST_F(Recorded, AMenuToThemeBoardSessionPlaysBackToTheSameEnd) {
   EXPECT_EQ(again->frameCount(), engine->frameCount());
   EXPECT_DOUBLE_EQ(again->time(), engine->time());
   EXPECT_EQ(again->prefs().entries(), engine->prefs().entries());
+  EXPECT_EQ(again->looks().newest(), engine->looks().newest());
   EXPECT_EQ(again->device().now(), engine->device().now());
   EXPECT_EQ(again->random().draws(), engine->random().draws());
 

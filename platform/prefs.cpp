@@ -166,9 +166,28 @@ bool isDamage(int rc) {
 constexpr std::uintmax_t kSmallestDatabase = 512;
 
 // How a store is opened: for writing, or only to show what a file that
-// cannot be written holds (through the shared index file beside it, or, when
-// that cannot be made or grown either, through an index kept in memory).
-enum class Access { Write, Read, ReadWithoutIndexFile };
+// cannot be written holds: through the shared index file beside it; when that
+// cannot be made or grown, through an index kept in memory; and when its
+// folder is read-only and no log is beside it (nothing but the file to read,
+// and no other program able to change it there), as a file that does not change.
+enum class Access { Write, Read, ReadWithoutIndexFile, ReadSettledFile };
+
+// `file` as a URI naming it as a file that does not change. Every byte but
+// the plainest is escaped, so nothing in the path can act as a parameter.
+std::string settledFileUri(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  const std::string path = std::filesystem::absolute(file).string();
+  for (const char c : path) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '/' || c == '.' || c == '-' || c == '_') {
+      uri.push_back(c);
+    } else {
+      constexpr const char* kHex = "0123456789ABCDEF";
+      uri += {'%', kHex[u >> 4], kHex[u & 15]};
+    }
+  }
+  return uri + "?immutable=1";
+}
 
 class SqliteStore final : public PrefStore {
  public:
@@ -187,9 +206,12 @@ class SqliteStore final : public PrefStore {
     // kept from writing anything instead.
     const int flags = (access == Access::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                        : access == Access::ReadWithoutIndexFile ? SQLITE_OPEN_READWRITE
-                                                                : SQLITE_OPEN_READONLY) |
+                       : access == Access::ReadSettledFile ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                                                           : SQLITE_OPEN_READONLY) |
                       SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, options.vfs);
+    const std::string name =
+        access == Access::ReadSettledFile ? settledFileUri(file) : file.string();
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, options.vfs);
     db_.reset(raw);
     if (rc != SQLITE_OK) {
       const std::string why = raw ? errorText(raw) : "out of memory";
@@ -610,7 +632,12 @@ OpenedStore openSqliteStore(const std::filesystem::path& dir, const StoreOptions
       try {
         opened.store = std::make_unique<SqliteStore>(file, options, Access::Read);
       } catch (const std::runtime_error&) {
-        opened.store = std::make_unique<SqliteStore>(file, options, Access::ReadWithoutIndexFile);
+        try {
+          opened.store = std::make_unique<SqliteStore>(file, options, Access::ReadWithoutIndexFile);
+        } catch (const std::runtime_error&) {
+          if (writableDir || existsOrDangles(sidecar(file, "-wal"))) throw;
+          opened.store = std::make_unique<SqliteStore>(file, options, Access::ReadSettledFile);
+        }
       }
     } catch (const Damage& d) {
       throw std::runtime_error(std::string(trouble.what()) + "; reading it failed too: " + d.what);

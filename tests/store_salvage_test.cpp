@@ -188,20 +188,48 @@ TEST(StoreSalvage, EachKindOfDamageKeepsEveryReadableRow) {
   }
 }
 
-TEST(StoreSalvage, AReadOnlyFolderShowsTheProgressAndSavesOnceItCan) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-  TempDir dir("bride-readonly");
-  writeStore(dir.path());
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  OpenedStore opened = openSqliteStore(dir.path());
-  EXPECT_TRUE(opened.readOnly);
-  EXPECT_NE(opened.notice.find("cannot be written"), std::string::npos) << opened.notice;
-  EXPECT_EQ(rowsKept(*opened.store), kRows);
-  EXPECT_THROW(opened.store->setInt("row1000", 7), std::runtime_error);
-  EXPECT_EQ(opened.store->getInt("row1000"), 0);
-  fs::permissions(dir.path(), fs::perms::owner_all);
-  opened.store->setInt("row1000", 7);
-  EXPECT_EQ(openSqliteStore(dir.path()).store->getInt("row1000"), 7);
+// A store that cannot be written: a folder turned read-only (which only a
+// user other than root is held to), and a file the file layer answers as
+// read-only or on a full disk (which stops root too).
+TEST(StoreSalvage, AStoreThatCannotBeWrittenShowsTheProgressAndSavesOnceItCan) {
+  struct Case {
+    const char* name;
+    Fault fault;  // None: the folder's permissions are taken away instead
+  };
+  const Case cases[] = {
+      {"a read-only folder", Fault::None},
+      {"a read-only file", Fault::ReadOnly},
+      {"a full disk", Fault::Full},
+  };
+  FaultVfs& vfs = FaultVfs::instance();
+  int ran = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.fault == Fault::None && ::geteuid() == 0) continue;  // permissions do not stop root
+    ++ran;
+    TempDir dir("bride-readonly");
+    writeStore(dir.path());
+    auto trouble = [&](bool on) {
+      if (c.fault == Fault::None) {
+        fs::permissions(dir.path(),
+                        on ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_all);
+      } else {
+        vfs.failAfter(0, on ? c.fault : Fault::None);
+      }
+    };
+    trouble(true);
+    OpenedStore opened = openSqliteStore(dir.path(), {.vfs = FaultVfs::name()});
+    EXPECT_TRUE(opened.readOnly);
+    EXPECT_NE(opened.notice.find("cannot be written"), std::string::npos) << opened.notice;
+    EXPECT_EQ(setAside(dir.path()), 0);
+    EXPECT_EQ(rowsKept(*opened.store), kRows);
+    EXPECT_THROW(opened.store->setInt("row1000", 7), std::runtime_error);
+    EXPECT_EQ(opened.store->getInt("row1000"), 0);
+    trouble(false);
+    opened.store->setInt("row1000", 7);
+    EXPECT_EQ(openSqliteStore(dir.path()).store->getInt("row1000"), 7);
+  }
+  if (ran < 3) RecordProperty("skipped", "a read-only folder: permissions do not stop root");
 }
 
 }  // namespace

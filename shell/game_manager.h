@@ -1,5 +1,5 @@
 // The game record: the one object that lives for the whole process and carries
-// the player's choices from scene to scene. Not persisted; never reset.
+// the player's choices from scene to scene. Not persisted; the game never resets it.
 #pragma once
 
 #include <optional>
@@ -26,6 +26,9 @@ class GameManager {
   std::optional<std::string> field(std::string_view name) const;
   // Sets a field from text; false for an unknown field or a value it cannot hold.
   bool setField(std::string_view name, std::string_view value);
+  // Back to what a launch of the game starts with, for a tool that launches
+  // the game many times in one process (the economy simulator).
+  void reset() { *this = GameManager(); }
 
  private:
   GameManager() = default;

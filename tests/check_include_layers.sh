@@ -15,7 +15,7 @@ declare -A layer=(
   [platform]=0 [art]=0
   [shell]=1 [effects]=1
   [selection]=2 [studio]=2
-  [contest]=3 [rewards]=3 [runner]=3
+  [contest]=3 [rewards]=3 [runner]=3 [economy]=3
   [game]=4
   [apps]=5
 )

@@ -1,7 +1,7 @@
 // The game's executable: `bride play` plays, `bride run SCRIPT` drives the game
-// headless from a script. The window, sound and drawing come from
-// libbride_media.so, opened only by `play` and a script's first `screenshot`,
-// so a headless run starts without any display or sound library.
+// headless from a script, `bride economy` simulates players for an economy report. The window,
+// sound and drawing come from libbride_media.so, opened only by `play` and a script's first
+// `screenshot`, so a headless run starts without any display or sound library.
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <csignal>
@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "apps/bride/economy_command.h"
 #include "game/game_controllers.h"
 #include "platform/engine.h"
 #include "platform/log_file.h"
@@ -373,6 +374,9 @@ int main(int argc, char** argv) {
     commandList += "  " + std::string(c.usage) + "\n";
   runCmd->footer(commandList);
 
+  EconomyOptions economyOpts;
+  CLI::App* economyCmd = addEconomyCommand(app, economyOpts);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -383,6 +387,11 @@ int main(int argc, char** argv) {
     // Without a seed every launch plays a new game; the recording keeps the seed.
     if (playCmd->get_option("--seed")->count() == 0) playOpts.seed = std::random_device{}();
     return play(playOpts, playFlags);
+  }
+  if (*economyCmd) {
+    std::string line = "bride";
+    for (int i = 1; i < argc; ++i) line += std::string(" ") + argv[i];
+    return runEconomy(economyOpts, line);
   }
   const auto extra = scriptOptions(script);
   if (!extra) return 2;

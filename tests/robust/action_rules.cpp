@@ -28,7 +28,7 @@ int rowInt(const Rows& rows, std::string_view key) {
 }
 
 std::optional<std::string> brokenAction(const Rows& before, const Rows& after,
-                                        const StoreChanges& changes) {
+                                        const StoreChanges& changes, ActionRules rules) {
   const long long gems =
       static_cast<long long>(rowInt(after, keys::GemsTotal)) - rowInt(before, keys::GemsTotal);
   std::string unlocked;
@@ -37,7 +37,10 @@ std::optional<std::string> brokenAction(const Rows& before, const Rows& after,
     const int was = rowInt(before, key), now = rowInt(after, key);
     if (isUnlock(key) && now == 1 && was != 1) unlocked = key;
     if (isClaimKey(key) && now == 1 && was != 1) counted = true;
-    if (key == keys::KeyVal && now < was) {
+    // The result screen's first opening starts the keys at 0 with its marker.
+    const bool firstResult =
+        rowInt(after, keys::StartVal) == 1 && rowInt(before, keys::StartVal) == 0;
+    if (key == keys::KeyVal && now < was && !firstResult) {
       counted = true;
       if (gems <= 0)
         return "a key spent (KeyVal " + std::to_string(was) + " -> " + std::to_string(now) +
@@ -53,7 +56,8 @@ std::optional<std::string> brokenAction(const Rows& before, const Rows& after,
   }
   if (!unlocked.empty() && gems >= 0) return unlocked + " unlocked and not paid";
   if (gems < 0 && unlocked.empty()) return std::to_string(-gems) + " gems paid for no item";
-  if (gems > 0 && !counted) return std::to_string(gems) + " gems credited without their counter";
+  if (rules == ActionRules::EveryCreditCounts && gems > 0 && !counted)
+    return std::to_string(gems) + " gems credited without their counter";
   return std::nullopt;
 }
 

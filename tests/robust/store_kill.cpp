@@ -133,6 +133,27 @@ std::optional<std::string> playRoad(Engine& engine, const std::vector<RoadLine>&
   return std::nullopt;
 }
 
+// Holds each commit of the game to the rules of an action, saying
+// "V index why" for one that breaks them. The road's own writes (set pref,
+// del pref) put the store where the road needs it and are not the game's.
+struct RuleWatch {
+  const Report& out;
+  Rows before;
+  const RoadLine* line = nullptr;
+  std::int64_t index = 0;
+
+  void operator()(const Rows& after, const StoreChanges& changes) {
+    ++index;
+    const bool roads =
+        line && (line->text.starts_with("set pref") || line->text.starts_with("del pref"));
+    auto broken =
+        roads ? std::nullopt : brokenAction(before, after, changes, ActionRules::EveryCreditCounts);
+    if (!broken) broken = stateOutOfRange(after);
+    if (broken) out.say("V " + std::to_string(index) + " " + *broken);
+    before = after;
+  }
+};
+
 // The killed child: opens the file as the game does, plays, and reports each
 // line it starts ("S line") and, after a line whose commits landed, how many
 // it has seen and the rows they left, with their hash ("C count hash rows"). "X" is a
@@ -148,7 +169,10 @@ std::optional<std::string> playRoad(Engine& engine, const std::vector<RoadLine>&
               opened.notice);
       std::_Exit(3);
     }
-    auto recording = std::make_unique<RecordingStore>(std::move(opened.store), std::move(rows));
+    RuleWatch watch{out, rows};
+    auto recording = std::make_unique<RecordingStore>(
+        std::move(opened.store), std::move(rows),
+        [&](const Rows& after, const StoreChanges& changes) { watch(after, changes); });
     RecordingStore& store = *recording;
     auto engine = makeGame(std::move(recording), seed);
     std::int64_t told = 0;
@@ -162,7 +186,10 @@ std::optional<std::string> playRoad(Engine& engine, const std::vector<RoadLine>&
           }
           return true;
         },
-        [&](const RoadLine& line) { out.say("S " + std::to_string(line.number)); });
+        [&](const RoadLine& line) {
+          watch.line = &line;
+          out.say("S " + std::to_string(line.number));
+        });
     if (failed) {
       out.say("E " + *failed);
       std::_Exit(4);
@@ -184,23 +211,12 @@ std::optional<std::string> playRoad(Engine& engine, const std::vector<RoadLine>&
   try {
     auto memory = makeMemoryStore();
     loadRows(*memory, rows);
-    const RoadLine* line = nullptr;
-    std::int64_t index = 0;
-    Rows before = rows;
+    RuleWatch watch{out, rows};
     auto recording = std::make_unique<RecordingStore>(
         std::move(memory), rows, [&](const Rows& after, const StoreChanges& changes) {
-          ++index;
-          const int number = line ? line->number : 0;
-          // The road's own writes put the store where it needs it; every
-          // other commit is the game's and keeps the game's rules.
-          const bool roads =
-              line && (line->text.starts_with("set pref") || line->text.starts_with("del pref"));
-          auto broken = roads ? std::nullopt : brokenAction(before, after, changes);
-          if (!broken) broken = stateOutOfRange(after);
-          if (broken) out.say("V " + std::to_string(index) + " " + *broken);
-          out.say("K " + std::to_string(index) + " " + std::to_string(number) + " " +
-                  serializeRows(after));
-          before = after;
+          watch(after, changes);
+          out.say("K " + std::to_string(watch.index) + " " +
+                  std::to_string(watch.line ? watch.line->number : 0) + " " + serializeRows(after));
         });
     RecordingStore& store = *recording;
     auto engine = makeGame(std::move(recording), seed);
@@ -210,7 +226,7 @@ std::optional<std::string> playRoad(Engine& engine, const std::vector<RoadLine>&
     auto failed = playRoad(
         *engine, road, 0,
         [&](const RoadLine&) { return store.commits() <= target && ++lines < maxLines; },
-        [&](const RoadLine& l) { line = &l; });
+        [&](const RoadLine& l) { watch.line = &l; });
     if (failed) out.say("E " + *failed);
   } catch (const std::exception& e) {
     out.say(std::string("E ") + e.what());
@@ -267,8 +283,9 @@ struct Kill {
   std::int64_t seen = 0;       // commits the child reported
   std::uint64_t seenHash = 0;  // the rows they left, as the child had them
   Rows seenRows;
-  int line = 0;         // the line under way (0: none yet)
-  std::string problem;  // an X or E report
+  int line = 0;                               // the line under way (0: none yet)
+  std::map<std::size_t, std::string> broken;  // its commits that break a rule
+  std::string problem;                        // an X or E report
 };
 
 Kill readKill(const std::filesystem::path& report) {
@@ -282,6 +299,11 @@ Kill readKill(const std::filesystem::path& report) {
       std::string rest;
       std::getline(in, rest);
       k.seenRows = parseRows(rest);
+    }
+    if (l.starts_with("V ")) {
+      char* end = nullptr;
+      const auto index = static_cast<std::size_t>(std::strtoull(l.c_str() + 2, &end, 10));
+      k.broken[index] = end ? end : "";
     }
     if (l.starts_with("X ") || l.starts_with("E ")) k.problem = l;
   }
@@ -304,7 +326,7 @@ Committed readReference(const std::filesystem::path& report, const Rows& start) 
     if (l.starts_with("V ")) {
       char* end = nullptr;
       const auto index = static_cast<std::size_t>(std::strtoull(l.c_str() + 2, &end, 10));
-      c.broken[index] = end;
+      c.broken[index] = end ? end : "";
     }
     if (!l.starts_with("K ")) continue;
     std::istringstream in(l.substr(2));
@@ -347,25 +369,35 @@ void judge(const std::filesystem::path& dir, const std::filesystem::path& work,
   const Rows start = std::exchange(state, *now);
   t.commitsSeen += kill.seen;
   if (kill.line == 0) ++t.startup;
+  auto broke = [&](std::size_t j, const std::string& line, const std::string& why) {
+    ++t.broken;
+    if (t.failures() <= 10)
+      std::cerr << "cycle " << t.cycles << ": commit " << j << " (" << line
+                << ") breaks a rule:" << why << "\n";
+  };
+  for (const auto& [j, why] : kill.broken) broke(j, "in the child", why);
+  const auto seen = static_cast<std::size_t>(kill.seen);
+  // Most kills leave the last state the child saw land.
+  if (*now == (seen > 0 ? kill.seenRows : start)) {
+    if (kill.broken.contains(seen))
+      fail(t.torn, "the kill left commit " + std::to_string(seen) + ":" + kill.broken.at(seen));
+    return;
+  }
 
+  // Otherwise what the road commits next, from a run that is not killed.
   const std::filesystem::path refReport = work / "reference.txt";
   std::filesystem::remove(refReport);
   waitFor(forkInto([&] { runReference(refReport, road, seed, start, kill.seen); }));
   const Committed ref = readReference(refReport, start);
   if (!ref.problem.empty()) return fail(t.harness, "the reference run reported " + ref.problem);
-  const auto seen = static_cast<std::size_t>(kill.seen);
   if (seen >= ref.states.size() || (seen > 0 && hashRows(ref.states[seen]) != kill.seenHash))
     return fail(t.harness,
                 "the road did not repeat: the child's commit " + std::to_string(kill.seen) +
                     " (line " + lineText(road, kill.line) + ") differs from the reference's:" +
                     (seen < ref.states.size() ? describeDiff(ref.states[seen], kill.seenRows)
                                               : std::string(" it has fewer")));
-  for (const auto& [j, why] : ref.broken) {
-    ++t.broken;
-    if (t.failures() <= 10)
-      std::cerr << "cycle " << t.cycles << ": commit " << j << " (" << lineText(road, ref.lines[j])
-                << ") breaks a rule:" << why << "\n";
-  }
+  for (const auto& [j, why] : ref.broken)
+    if (!kill.broken.contains(j)) broke(j, lineText(road, ref.lines[j]), why);
   // What the kill may have left: the last state the child saw, or one of the
   // states the next committing line leaves on the way.
   std::optional<std::size_t> left;

@@ -43,6 +43,69 @@ bool naturalLess(std::string_view a, std::string_view b) {
   return a.size() - i < b.size() - j;
 }
 
+// A number of a descriptor as the painter's reader takes it: a float of the
+// integer or double as parsed.
+bool numberOf(dom::element e, float& out) {
+  switch (e.type()) {
+    case dom::element_type::INT64:
+      out = static_cast<float>(e.get_int64().value_unsafe());
+      return true;
+    case dom::element_type::UINT64:
+      out = static_cast<float>(e.get_uint64().value_unsafe());
+      return true;
+    case dom::element_type::DOUBLE:
+      out = static_cast<float>(e.get_double().value_unsafe());
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool numberPair(dom::element e, float& a, float& b) {
+  dom::array pair;
+  if (e.get_array().get(pair) || pair.size() != 2) return false;
+  float x, y;
+  if (!numberOf(pair.at(0).value_unsafe(), x) || !numberOf(pair.at(1).value_unsafe(), y))
+    return false;
+  a = x;
+  b = y;
+  return true;
+}
+
+// The rectangle a descriptor's "size" (two numbers above 0) and "pivot"
+// ("left", "right", "bottom", "top" or two numbers; the centre when absent)
+// give; false without a usable size. A key written twice counts as last
+// written, as the descriptor the painter reads keeps it.
+bool extentOf(dom::object desc, SpriteExtent& box) {
+  dom::element size, pivot;
+  bool hasSize = false, hasPivot = false;
+  for (auto [key, value] : desc) {
+    if (key == "size") {
+      size = value;
+      hasSize = true;
+    } else if (key == "pivot") {
+      pivot = value;
+      hasPivot = true;
+    }
+  }
+  float w = 0, h = 0;
+  if (!hasSize || !numberPair(size, w, h) || !(w > 0) || !(h > 0)) return false;
+  float px = 0.5f, py = 0.5f;
+  if (hasPivot) {
+    std::string_view p;
+    if (!pivot.get_string().get(p)) {
+      if (p == "left") px = 0;
+      if (p == "right") px = 1;
+      if (p == "bottom") py = 0;
+      if (p == "top") py = 1;
+    } else {
+      numberPair(pivot, px, py);
+    }
+  }
+  box = {-px * w, -py * h, (1 - px) * w, (1 - py) * h};
+  return true;
+}
+
 }  // namespace
 
 // Malformed JSON: ask the slower, chattier parser where exactly it breaks.
@@ -133,6 +196,10 @@ void Content::loadCatalogues() {
         if (!sprites_.add(std::string(key), fileIndex))
           throw ContentError(display, "/sprites/" + std::string(key),
                              "sprite \"" + std::string(key) + "\" is listed twice");
+        // Layout asks for extents as scenes open: read them now, from the
+        // values at hand, rather than parse a catalogue then.
+        Extent& e = extents_.emplace_back();
+        e.usable = extentOf(desc.get_object().value_unsafe(), e.box);
       }
       catalogueTexts_.push_back(std::move(text));
     }
@@ -218,6 +285,14 @@ const nlohmann::json* Content::spriteDescriptor(std::string_view path) const {
       }
   }
   return nullptr;
+}
+
+bool Content::spriteExtent(std::string_view path, SpriteExtent& out) const {
+  long entry = sprites_.find(path);
+  if (entry < 0) return false;
+  const Extent& e = extents_[static_cast<std::size_t>(entry)];
+  if (e.usable) out = e.box;
+  return e.usable;
 }
 
 std::vector<std::string> Content::spritesIn(std::string_view folder) const {

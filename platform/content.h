@@ -34,6 +34,12 @@ class ContentError : public std::runtime_error {
   std::string file_, where_;
 };
 
+// A sprite's rectangle around its object's origin in its own units (y up), as
+// the catalogue's descriptor gives it ("size" and "pivot").
+struct SpriteExtent {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 class SceneBuilder;
 class SceneDoc;
 class SceneFileReader;
@@ -51,6 +57,9 @@ class Content {
   // descriptors the renderer draws them from.
   bool hasSprite(std::string_view path) const;
   const nlohmann::json* spriteDescriptor(std::string_view path) const;
+  // The sprite's extent, read when its catalogue is checked; false for a
+  // sprite that is not listed or whose descriptor has no usable size.
+  bool spriteExtent(std::string_view path, SpriteExtent& out) const;
   // Sprites directly in a folder ("Shirts/"), in natural order (2 before 10).
   std::vector<std::string> spritesIn(std::string_view folder) const;
   // Sound catalogue (content/sounds.json): clip names and lengths.
@@ -73,6 +82,11 @@ class Content {
   // one of its sprites is first asked for, and a descriptor is made once,
   // when it is first asked for.
   NameIndex sprites_;
+  struct Extent {
+    SpriteExtent box;
+    bool usable = false;
+  };
+  std::vector<Extent> extents_;                      // by sprite entry
   mutable std::vector<std::string> catalogueTexts_;  // emptied once read into values
   mutable std::vector<std::unique_ptr<SceneDoc>> catalogueDocs_;
   mutable std::vector<std::unique_ptr<nlohmann::json>> descriptors_;  // by sprite entry

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -19,32 +18,6 @@ float stretchFor(float reach, float gap) {
 }
 
 }  // namespace
-
-bool spriteExtent(const nlohmann::json* d, SpriteExtent& box) {
-  if (!d || !d->is_object()) return false;
-  auto size = d->find("size");
-  if (size == d->end() || !size->is_array() || size->size() != 2 || !(*size)[0].is_number() ||
-      !(*size)[1].is_number())
-    return false;
-  const float w = (*size)[0].get<float>(), h = (*size)[1].get<float>();
-  if (!(w > 0) || !(h > 0)) return false;
-  float px = 0.5f, py = 0.5f;
-  if (auto pivot = d->find("pivot"); pivot != d->end()) {
-    if (pivot->is_string()) {
-      const std::string& p = pivot->get_ref<const std::string&>();
-      if (p == "left") px = 0;
-      if (p == "right") px = 1;
-      if (p == "bottom") py = 0;
-      if (p == "top") py = 1;
-    } else if (pivot->is_array() && pivot->size() == 2 && (*pivot)[0].is_number() &&
-               (*pivot)[1].is_number()) {
-      px = (*pivot)[0].get<float>();
-      py = (*pivot)[1].get<float>();
-    }
-  }
-  box = {-px * w, -py * h, (1 - px) * w, (1 - py) * h};
-  return true;
-}
 
 Edges safeAreaPixels(int width, int height, Insets cutout, float bannerHeight) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -121,7 +94,7 @@ void ScreenLayout::placeOne(GameObject& obj, Anchor& anchor) {
   else if (auto* i = obj.get<Image>())
     sprite = &i->sprite;
   SpriteExtent box;
-  if (!sprite || !spriteExtent(engine_.content().spriteDescriptor(*sprite), box)) {
+  if (!sprite || !engine_.content().spriteExtent(*sprite, box)) {
     // Without a sprite, what it catches taps with (a shield over the screen).
     Vec3 size;
     if (auto* c = obj.get<BoxCollider>())

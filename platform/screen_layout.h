@@ -27,9 +27,9 @@
 // tweens did to the object meanwhile is kept.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
+#include "platform/content.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/object.h"
@@ -49,14 +49,6 @@ struct Edges {
   float height() const { return top > bottom ? top - bottom : bottom - top; }
   constexpr bool operator==(const Edges&) const = default;
 };
-
-// A sprite's rectangle around its object's origin in its own units (y up), as
-// the catalogue's descriptor gives it ("size" and "pivot"); false when the
-// descriptor has no usable size.
-struct SpriteExtent {
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-bool spriteExtent(const nlohmann::json* descriptor, SpriteExtent& out);
 
 // The safe area of a screen in device pixels.
 Edges safeAreaPixels(int width, int height, Insets cutout, float bannerHeight);

@@ -262,8 +262,7 @@ std::vector<std::string> misplaced(Engine& e) {
     const std::string* sprite = sr && sr->enabled()     ? &sr->sprite
                                 : img && img->enabled() ? &img->sprite
                                                         : nullptr;
-    if (anchor && !anchor->cover && sprite &&
-        spriteExtent(e.content().spriteDescriptor(*sprite), ext))
+    if (anchor && !anchor->cover && sprite && e.content().spriteExtent(*sprite, ext))
       parts.emplace_back("pinned sprite", onScreen(e, o, ext.x0, ext.y0, ext.x1, ext.y1));
 
     for (auto& [what, box] : parts) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/content.h"
 
@@ -99,15 +100,92 @@ class Converter {
   Converter(SceneDoc& doc, const dom::document& parsed)
       : doc_(doc), tape_(parsed.tape.get()), strings_(parsed.string_buf.get()) {}
 
+  // One pass along the tape, the open arrays and objects on a stack: each
+  // value becomes the next node, linked after its parent's last one.
   void root() {
-    // The root word holds the place of the last word: the tape's length.
-    doc_.nodes.reserve(static_cast<std::size_t>(payload(tape_[0])));
-    std::size_t at = 1;
-    value(at, node(kNoNode));
+    // The root word holds the place of the last word: the tape's length. No
+    // value takes less than a word, so the nodes never move while made.
+    const auto end = static_cast<std::size_t>(payload(tape_[0]));
+    doc_.nodes.reserve(end);
+    std::vector<Open> open;
+    open.reserve(32);
+    std::uint32_t key = kNoKey;
+    for (std::size_t at = 1; at < end;) {
+      const std::uint64_t word = tape_[at];
+      const auto id = static_cast<std::uint32_t>(doc_.nodes.size());
+      SceneNode& n = doc_.nodes.emplace_back();
+      if (!open.empty()) {
+        Open& o = open.back();
+        n.parent = o.id;
+        if (o.last == kNoNode)
+          doc_.nodes[o.id].first = id;
+        else
+          doc_.nodes[o.last].next = id;
+        o.last = id;
+        ++o.count;
+      }
+      if (key != kNoKey) {
+        std::string_view k = view(key);
+        n.keyAt = key;
+        n.keyId = keyId(k);
+        n.keyLength = static_cast<std::uint8_t>(k.size() < 255 ? k.size() : 255);
+      }
+      switch (kind(word)) {
+        case '[':
+        case '{':
+          n.type = kind(word) == '[' ? SceneNode::Type::Array : SceneNode::Type::Object;
+          open.push_back({id, kNoNode, 0, kind(word) == '{'});
+          ++at;
+          break;
+        case '"':
+          n.type = SceneNode::Type::Text;
+          n.textAt = string(word);
+          ++at;
+          break;
+        case 'l':
+          setNumber(n, static_cast<double>(next<std::int64_t>(at)), true);
+          at += 2;
+          break;
+        case 'u':
+          setNumber(n, static_cast<double>(next<std::uint64_t>(at)), true);
+          at += 2;
+          break;
+        case 'd':
+          setNumber(n, next<double>(at), false);
+          at += 2;
+          break;
+        case 't':
+        case 'f':
+          n.type = SceneNode::Type::Flag;
+          n.flag = kind(word) == 't';
+          ++at;
+          break;
+        default:  // 'n'
+          n.type = SceneNode::Type::Null;
+          ++at;
+          break;
+      }
+      // Close what ends here; inside an object, the next member's key.
+      while (!open.empty() && (kind(tape_[at]) == '}' || kind(tape_[at]) == ']')) {
+        const Open& o = open.back();
+        doc_.nodes[o.id].count = o.count;
+        if (o.object) markPlaceholder(o.id);
+        open.pop_back();
+        ++at;
+      }
+      if (open.empty()) break;
+      key = open.back().object ? string(tape_[at++]) : kNoKey;
+    }
     doc_.chars.assign(reinterpret_cast<const char*>(strings_), stringsEnd_);
   }
 
  private:
+  static constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
+  struct Open {
+    std::uint32_t id, last, count;
+    bool object;
+  };
+
   static char kind(std::uint64_t word) { return static_cast<char>(word >> 56); }
   static std::uint64_t payload(std::uint64_t word) { return word & 0x00FFFFFFFFFFFFFFull; }
 
@@ -130,88 +208,12 @@ class Converter {
     std::memcpy(&x, &tape_[at + 1], sizeof x);
     return x;
   }
-
-  // Reads the value at tape_[at] into node id and moves `at` past it.
-  void value(std::size_t& at, std::uint32_t id) {
-    const std::uint64_t word = tape_[at];
-    switch (kind(word)) {
-      case '[': {
-        doc_.nodes[id].type = SceneNode::Type::Array;
-        std::uint32_t i = 0, prev = kNoNode;
-        for (++at; kind(tape_[at]) != ']'; ++i) {
-          std::uint32_t c = node(id);
-          link(id, prev, c);
-          value(at, c);
-        }
-        ++at;
-        doc_.nodes[id].count = i;
-        return;
-      }
-      case '{': {
-        doc_.nodes[id].type = SceneNode::Type::Object;
-        std::uint32_t i = 0, prev = kNoNode;
-        for (++at; kind(tape_[at]) != '}'; ++i) {
-          std::uint32_t c = node(id);
-          std::uint32_t key = string(tape_[at++]);
-          std::string_view k = view(key);
-          doc_.nodes[c].keyAt = key;
-          doc_.nodes[c].keyId = keyId(k);
-          doc_.nodes[c].keyLength = static_cast<std::uint8_t>(k.size() < 255 ? k.size() : 255);
-          link(id, prev, c);
-          value(at, c);
-        }
-        ++at;
-        doc_.nodes[id].count = i;
-        markPlaceholder(id);
-        return;
-      }
-      case '"':
-        doc_.nodes[id].type = SceneNode::Type::Text;
-        doc_.nodes[id].textAt = string(word);
-        ++at;
-        return;
-      case 'l':
-        setNumber(id, static_cast<double>(next<std::int64_t>(at)), true);
-        at += 2;
-        return;
-      case 'u':
-        setNumber(id, static_cast<double>(next<std::uint64_t>(at)), true);
-        at += 2;
-        return;
-      case 'd':
-        setNumber(id, next<double>(at), false);
-        at += 2;
-        return;
-      case 't':
-      case 'f':
-        doc_.nodes[id].type = SceneNode::Type::Flag;
-        doc_.nodes[id].flag = kind(word) == 't';
-        ++at;
-        return;
-      default:  // 'n'
-        doc_.nodes[id].type = SceneNode::Type::Null;
-        ++at;
-        return;
-    }
-  }
-  void setNumber(std::uint32_t id, double d, bool whole) {
-    doc_.nodes[id].type = SceneNode::Type::Number;
-    doc_.nodes[id].number = d;
-    doc_.nodes[id].flag = whole;
+  static void setNumber(SceneNode& n, double d, bool whole) {
+    n.type = SceneNode::Type::Number;
+    n.number = d;
+    n.flag = whole;
   }
 
-  std::uint32_t node(std::uint32_t parent) {
-    auto id = static_cast<std::uint32_t>(doc_.nodes.size());
-    doc_.nodes.emplace_back().parent = parent;
-    return id;
-  }
-  void link(std::uint32_t parent, std::uint32_t& prev, std::uint32_t child) {
-    if (prev == kNoNode)
-      doc_.nodes[parent].first = child;
-    else
-      doc_.nodes[prev].next = child;
-    prev = child;
-  }
   // {"param": NAME} with an optional "default", and nothing else: an object
   // that holds other keys as well (an animator transition's "param") is a value.
   void markPlaceholder(std::uint32_t id) {

@@ -179,10 +179,16 @@ void readBinding(Binding& b, const SceneValue& v, FieldContext& cx, bool allowTi
     failCall("a binding names \"Type.Handler\", got \"" + std::string(call) + "\"");
   b.type = std::string(call.substr(0, dot));
   b.handler = std::string(call.substr(dot + 1));
-  const ControllerType* ct = cx.caches.calls.get(
-      call, [&](std::string_view) { return cx.engine.controllers().find(b.type); });
-  if (!ct) failCall("unknown controller type \"" + b.type + "\"");
-  const HandlerDesc* h = ct->handler(b.handler, b.args.size());
+  const std::size_t arity = b.args.size();
+  const SceneCaches::Call& found = cx.caches.calls.get(
+      call, [&](const SceneCaches::Call& c) { return c.arity == arity; },
+      [&](std::string_view) {
+        SceneCaches::Call c{cx.engine.controllers().find(b.type), nullptr, arity};
+        if (c.type) c.handler = c.type->handler(b.handler, arity);
+        return c;
+      });
+  if (!found.type) failCall("unknown controller type \"" + b.type + "\"");
+  const HandlerDesc* h = found.handler;
   if (!h) failCall(b.type + " has no handler \"" + b.handler + "\"");
   if (h->arity != b.args.size())
     failCall(b.type + "." + b.handler + " takes " + std::to_string(h->arity) +

@@ -2,7 +2,7 @@
 // once the whole tree of a load is built.
 #include "platform/scene_links.h"
 
-#include <algorithm>
+#include <functional>
 
 #include "platform/components.h"
 #include "platform/content.h"
@@ -112,18 +112,28 @@ GameObject* SceneLinks::follow(LinkScope scope, std::string_view path) {
 GameObject* SceneLinks::childNamed(GameObject* parent, std::string_view name) {
   if (parent->childCount() < 16) return parent->findChild(name);
   auto [it, fresh] = childIndex_.try_emplace(parent);
-  auto& index = it->second;
-  auto byName = [](const auto& e, std::string_view n) { return e.first < n; };
+  Family& family = it->second;
+  auto hash = [](std::string_view s) { return std::hash<std::string_view>{}(s); };
   if (fresh) {
-    // Sorted by name, children of one name in child order: the first found
-    // is the first child of that name.
-    index.reserve(parent->childCount());
-    for (GameObject* c : parent->children()) index.emplace_back(c->name(), c);
-    std::stable_sort(index.begin(), index.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Open addressing at most half full; a name already there keeps its
+    // first child.
+    std::size_t size = 32;
+    while (size < parent->childCount() * 2) size *= 2;
+    family.slots.assign(size, nullptr);
+    family.mask = size - 1;
+    for (GameObject* c : parent->children())
+      for (std::size_t i = hash(c->name()) & family.mask;; i = (i + 1) & family.mask) {
+        if (!family.slots[i]) {
+          family.slots[i] = c;
+          break;
+        }
+        if (sameText(family.slots[i]->name(), c->name())) break;
+      }
   }
-  auto found = std::lower_bound(index.begin(), index.end(), name, byName);
-  return found != index.end() && found->first == name ? found->second : nullptr;
+  for (std::size_t i = hash(name) & family.mask;; i = (i + 1) & family.mask) {
+    GameObject* c = family.slots[i];
+    if (!c || sameText(c->name(), name)) return c;
+  }
 }
 
 void SceneLinks::resolveLinks() {

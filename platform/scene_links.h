@@ -101,8 +101,11 @@ class SceneLinks {
   Engine& eng_;
   const std::vector<GameObject*>& roots_;  // the new scene's roots, as they are built
   // Large families by name, made when first looked into.
-  std::unordered_map<const GameObject*, std::vector<std::pair<std::string_view, GameObject*>>>
-      childIndex_;
+  struct Family {
+    std::vector<GameObject*> slots;
+    std::size_t mask = 0;
+  };
+  std::unordered_map<const GameObject*, Family> childIndex_;
   std::vector<Fixup> fixups_;
   std::vector<BindingCheck> bindings_;
   std::vector<TrackCheck> tracks_;

@@ -20,6 +20,7 @@ namespace bride {
 class Content;
 class Engine;
 class ControllerType;
+struct HandlerDesc;
 struct ComponentType;
 struct TemplateScope;
 
@@ -190,7 +191,13 @@ struct SceneCaches {
     const FieldDesc* desc = nullptr;
   };
   TextCache<Field> fields;
-  TextCache<const ControllerType*> calls;  // "Type.Handler" texts to their type
+  // "Type.Handler" texts to their type and the handler for that many arguments.
+  struct Call {
+    const ControllerType* type = nullptr;
+    const HandlerDesc* handler = nullptr;
+    std::size_t arity = 0;
+  };
+  TextCache<Call> calls;
 };
 
 // What a field's reader may reach while a scene is built.

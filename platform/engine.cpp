@@ -95,8 +95,9 @@ bool Engine::openFirst(std::string_view scene) {
   return true;
 }
 
-bool Engine::openLoaded(std::string_view scene) {
+bool Engine::openLoaded(std::string_view scene, std::string_view previous) {
   if (!openFirst(scene)) return false;
+  previous_ = std::string(previous);
   settleLayout();
   pool_.collect();
   return true;

@@ -106,8 +106,9 @@ class Engine {
   bool openFirst(std::string_view scene);
   // Opens a scene as a load in the middle of play leaves it: built and laid out
   // as the end of a frame lays it out, its opening steps left to the next frame
-  // (a recording that starts at a scene change plays on from here).
-  bool openLoaded(std::string_view scene);
+  // (a recording that starts at a scene change plays on from here). `previous`
+  // stands for the scene play came from.
+  bool openLoaded(std::string_view scene, std::string_view previous = {});
   void loadScene(std::string_view scene);
   const std::string& sceneName() const { return scene_; }
   // The scene open before the current one (empty for the first): where a side

@@ -19,7 +19,7 @@ std::span<const ScriptRunner::Command> ScriptRunner::commands() {
   using R = ScriptRunner;
   static const Command kCommands[] = {
       {"open", "open SCENE", &R::cmdOpen},
-      {"open loaded", "open loaded SCENE", &R::cmdOpenLoaded},
+      {"open loaded", "open loaded SCENE [FROM]", &R::cmdOpenLoaded},
       {"wait", "wait SECONDS", &R::cmdWait},
       {"frame", "frame [N]", &R::cmdFrame},
       {"press", "press TARGET", &R::cmdPress},
@@ -71,8 +71,8 @@ void ScriptRunner::cmdOpen(const Args& a) {
 // Where a recording that starts at a scene change begins: the scene as the
 // load left it, its opening steps on the next frame.
 void ScriptRunner::cmdOpenLoaded(const Args& a) {
-  a.need(3);
-  if (!engine_.openLoaded(a[2])) {
+  if (a.size() != 3 && a.size() != 4) throw Failure{"usage: " + std::string(a.usage)};
+  if (!engine_.openLoaded(a[2], a.size() == 4 ? a[3] : "")) {
     std::string why;
     for (auto& l : engine_.log().take()) why += (why.empty() ? "" : "; ") + l;
     throw Failure{"cannot open \"" + a[2] + "\": " + why};

@@ -75,6 +75,7 @@ SessionRecorder::Snapshot SessionRecorder::snapshot(bool first) const {
   s.first = first;
   s.time = engine_.time();
   s.scene = engine_.sceneName();
+  s.previous = engine_.previousScene();
   s.clock = engine_.device().now().text();
   s.seed = engine_.random().seed();
   s.draws = engine_.random().draws();
@@ -129,7 +130,13 @@ std::string SessionRecorder::opening(const Snapshot& s) const {
     out << "# Adverts stay until the player closes them or a video ends, as in the window.\n";
     out << "ads hold\nads video hold\n";
   }
-  out << (s.first ? "open " : "open loaded ") << token(s.scene) << "\n";
+  if (s.first) {
+    out << "open " << token(s.scene) << "\n";
+  } else {
+    out << "open loaded " << token(s.scene);
+    if (!s.previous.empty()) out << " " << token(s.previous);
+    out << "\n";
+  }
   return out.str();
 }
 

@@ -65,6 +65,7 @@ class SessionRecorder final : public SessionListener {
     bool first = false;  // the session's first scene, opened by `open`
     double time = 0;
     std::string scene;
+    std::string previous;  // the scene before it
     std::string clock;
     std::uint64_t seed = 0, draws = 0;
     std::vector<std::pair<std::string, PrefValue>> prefs;

@@ -199,7 +199,7 @@ TEST_F(Recorded, AMenuToThemeBoardSessionPlaysBackToTheSameEnd) {
 
   // The last second of play starts where the theme board opened, with the
   // banner, the game record and the chance as they stood there.
-  EXPECT_NE(recent.find("\nopen loaded Selection\n"), std::string::npos) << recent;
+  EXPECT_NE(recent.find("\nopen loaded Selection Loading\n"), std::string::npos) << recent;
   EXPECT_NE(recent.find("\nads show banner\n"), std::string::npos) << recent;
   EXPECT_NE(recent.find("\nset record Scene_Name Selection\n"), std::string::npos) << recent;
   EXPECT_NE(recent.find("\nset pref SoundState string off\n"), std::string::npos) << recent;
@@ -207,6 +207,7 @@ TEST_F(Recorded, AMenuToThemeBoardSessionPlaysBackToTheSameEnd) {
   ASSERT_EQ(replay(recent, last, said), 0) << said << recent;
   EXPECT_EQ(last->prefs().entries(), engine->prefs().entries());
   EXPECT_EQ(last->random().draws(), engine->random().draws());
+  EXPECT_EQ(last->previousScene(), engine->previousScene());
 }
 
 TEST_F(Recorded, TypingIntoAFieldPlaysBackLetterForLetter) {

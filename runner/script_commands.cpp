@@ -40,7 +40,7 @@ std::span<const ScriptRunner::Command> ScriptRunner::commands() {
       {"ads video", "ads video available|unavailable|watched|skipped", &R::cmdAdsVideo},
       {"ads hold", "ads hold", &R::cmdAdsHold},
       {"ads close", "ads close", &R::cmdAdsClose},
-      {"ads show", "ads show banner|mrec", &R::cmdAdsShow},
+      {"ads show", "ads show banner|mrec|interstitial", &R::cmdAdsShow},
       {"ads video hold", "ads video hold", &R::cmdAdsVideoHold},
       {"ads video end", "ads video end watched|skipped", &R::cmdAdsVideoEnd},
       {"print", "print EXPR", &R::cmdPrint},
@@ -306,15 +306,18 @@ void ScriptRunner::cmdAdsClose(const Args& a) {
 }
 
 // What a screen asked for earlier in play, before the script's first scene:
-// the top banner (the screens below it lay out beneath it) or the rectangle.
+// the top banner (the screens below it lay out beneath it), the rectangle, or
+// an interstitial in front of the scene.
 void ScriptRunner::cmdAdsShow(const Args& a) {
   a.need(3);
   if (a[2] == "banner")
     engine_.ads().showTopBanner();
   else if (a[2] == "mrec")
     engine_.ads().showMrecBottom();
+  else if (a[2] == "interstitial")
+    engine_.ads().showInterstitial();
   else
-    throw Failure{"ads show takes banner or mrec"};
+    throw Failure{"ads show takes banner, mrec or interstitial"};
 }
 
 // Videos as the window plays them: one shows, holding the game, until

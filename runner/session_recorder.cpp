@@ -85,6 +85,7 @@ SessionRecorder::Snapshot SessionRecorder::snapshot(bool first) const {
   for (const char* f : kRecordFields) s.record.emplace_back(f, record.field(f).value_or(""));
   s.banner = engine_.ads().bannerShown();
   s.mrec = engine_.ads().mrecShown();
+  s.interstitial = engine_.ads().interstitialShown();
   return s;
 }
 
@@ -130,6 +131,8 @@ std::string SessionRecorder::opening(const Snapshot& s) const {
     out << "# Adverts stay until the player closes them or a video ends, as in the window.\n";
     out << "ads hold\nads video hold\n";
   }
+  // Asked for on the frame the scene opened, it stands in front of it.
+  if (s.interstitial) out << "ads show interstitial\n";
   if (s.first) {
     out << "open " << token(s.scene) << "\n";
   } else {

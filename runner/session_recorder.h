@@ -71,7 +71,7 @@ class SessionRecorder final : public SessionListener {
     std::vector<std::pair<std::string, PrefValue>> prefs;
     std::vector<Look> looks;  // newest first
     std::vector<std::pair<std::string, std::string>> record;
-    bool banner = false, mrec = false;
+    bool banner = false, mrec = false, interstitial = false;
   };
   struct Line {
     std::uint64_t frame;

@@ -71,7 +71,7 @@ TEST(RunnerOptionsLine, RecordingCommandsNameWhatIsWrong) {
       {"set random 5 x\n", "line 1: the draws must be a whole number, got \"x\""},
       {"set random -1 0\n", "line 1: the seed must be a whole number"},
       {"set random 1 2000000000\n", "at most 1000000000 draws"},
-      {"ads show popup\n", "line 1: ads show takes banner or mrec"},
+      {"ads show popup\n", "line 1: ads show takes banner, mrec or interstitial"},
       {"ads video end maybe\n", "line 1: ads video end takes watched or skipped"},
       {"open loaded Nowhere\n", "line 1: cannot open \"Nowhere\""},
       {"keyboard text \"a\"\n", "line 1: no scene is open"},

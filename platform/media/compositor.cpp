@@ -1,4 +1,5 @@
-// Pixel loops of the compositor. Colours stay premultiplied from the moment a
+// The compositor's frame: operations queued and clipped, then drawn band by
+// band in the row loops below. Colours stay premultiplied from the moment a
 // picture is made, so laying one over the frame is a multiply and an add per
 // channel; the frame itself is always opaque.
 #include "platform/media/compositor.h"
@@ -8,25 +9,15 @@
 #include <cstring>
 #include <thread>
 
-#include "art/sprite_art.h"
+#include "platform/media/pixel_ops.h"
 
 namespace bride {
 namespace {
 
-// Every channel of p times k / 255, rounded, two channels to a multiply.
-inline std::uint32_t scale(std::uint32_t p, std::uint32_t k) {
-  std::uint32_t rb = (p & 0x00FF00FFu) * k + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  std::uint32_t ag = ((p >> 8) & 0x00FF00FFu) * k + 0x00800080u;
-  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-  return rb | ag;
-}
-
-// Premultiplied `s` over `d`. A channel never exceeds its alpha, so the sum
-// cannot carry into the next one.
-inline std::uint32_t over(std::uint32_t d, std::uint32_t s) {
-  return s + scale(d, 255 - (s >> 24));
-}
+using pixels::bilinearPixel;
+using pixels::directPixel;
+using pixels::over;
+using pixels::scale;
 
 // The loops below are kept free of branches so the compiler can vectorise
 // them; a clear source pixel leaves the frame as it is by the arithmetic alone.
@@ -34,8 +25,6 @@ inline std::uint32_t over(std::uint32_t d, std::uint32_t s) {
 // 32-bit lanes at once where the baseline has to split them, and the copy the
 // processor can run is picked once (a plain test, not a loader trick, so the
 // sanitizers see ordinary calls).
-#define BRIDE_ALWAYS_INLINE inline __attribute__((always_inline))
-
 BRIDE_ALWAYS_INLINE void blendRowBody(std::uint32_t* __restrict d,
                                       const std::uint32_t* __restrict s, int n) {
   for (int i = 0; i < n; ++i) d[i] = over(d[i], s[i]);
@@ -94,222 +83,7 @@ std::uint32_t premultiplied(SDL_Color c) {
   return scale(0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b, c.a);
 }
 
-// Rectangles far beyond any screen are not drawn rather than overflow.
-constexpr double kMaxCoordinate = 1 << 24;
-
 }  // namespace
-
-void Pixmap::reset(int width, int height) {
-  w = std::max(0, width);
-  h = std::max(0, height);
-  px.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-  rows.assign(static_cast<std::size_t>(h), Row{});
-}
-
-void Pixmap::scanRows(int y0, int y1) {
-  for (int y = std::max(0, y0); y < std::min(h, y1); ++y) {
-    const std::uint32_t* p = row(y);
-    Row r;
-    int x = 0;
-    while (x < w && (p[x] >> 24) == 0) ++x;
-    if (x < w) {
-      r.x0 = x;
-      r.x1 = w;
-      while ((p[r.x1 - 1] >> 24) == 0) --r.x1;
-      r.o0 = r.o1 = r.x0;
-      for (int at = r.x0; at < r.x1;) {
-        if ((p[at] >> 24) != 0xFF) {
-          ++at;
-          continue;
-        }
-        int end = at;
-        while (end < r.x1 && (p[end] >> 24) == 0xFF) ++end;
-        if (end - at > r.o1 - r.o0) {
-          r.o0 = at;
-          r.o1 = end;
-        }
-        at = end;
-      }
-    }
-    rows[static_cast<std::size_t>(y)] = r;
-  }
-}
-
-Pixmap Pixmap::fromSurface(SDL_Surface* surface) {
-  Pixmap img;
-  if (!surface) return img;
-  SurfacePtr argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!argb) return img;
-  img.reset(argb->w, argb->h);
-  for (int y = 0; y < img.h; ++y) {
-    const auto* src = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-    std::uint32_t* out = img.row(y);
-    for (int x = 0; x < img.w; ++x) out[x] = scale(src[x] | 0xFF000000u, src[x] >> 24);
-  }
-  img.scanRows();
-  return img;
-}
-
-Warp warpFor(int srcW, int srcH, float crop, Vec3 corner, float a, float b, float c, float d) {
-  Warp w;
-  if (srcW <= 0 || srcH <= 0 || !(crop > 0)) return w;
-  const float pw = crop * srcW, ph = static_cast<float>(srcH);
-  const float l1 = std::hypot(a, b), l2 = std::hypot(c, d);
-  const bool upright = std::abs(b) < 1e-3f * l1 && std::abs(c) < 1e-3f * l2;
-  double width, height;
-  // Where the rectangle's top left goes before it is snapped to a pixel.
-  float left, top;
-  if (upright) {
-    // Whole pixels, so the picture lands exactly on the grid.
-    width = std::max(1.0, std::round(std::abs(static_cast<double>(a) * pw)));
-    height = std::max(1.0, std::round(std::abs(static_cast<double>(d) * ph)));
-    if (!(width < kMaxCoordinate && height < kMaxCoordinate)) return w;
-    // A mirrored picture keeps its true left (or top) edge, as unmirrored.
-    left = corner.x + std::min(0.f, a * pw);
-    top = corner.y + std::min(0.f, d * ph);
-    a = std::copysign(static_cast<float>(width) / pw, a);
-    d = std::copysign(static_cast<float>(height) / ph, d);
-    b = c = 0;
-    w.minX = a < 0 ? -static_cast<float>(width) : 0;
-    w.minY = d < 0 ? -static_cast<float>(height) : 0;
-  } else {
-    const float e1x = a * pw, e1y = b * pw, e2x = c * ph, e2y = d * ph;
-    w.minX = std::min({0.f, e1x, e2x, e1x + e2x});
-    w.minY = std::min({0.f, e1y, e2y, e1y + e2y});
-    width = std::ceil(std::max({0.f, e1x, e2x, e1x + e2x}) - w.minX) + 1;
-    height = std::ceil(std::max({0.f, e1y, e2y, e1y + e2y}) - w.minY) + 1;
-    if (!(width < kMaxCoordinate && height < kMaxCoordinate)) return w;
-    left = corner.x + w.minX;
-    top = corner.y + w.minY;
-  }
-  const float det = a * d - b * c;
-  if (!(std::abs(det) >= 1e-6f) || !(std::abs(left) < kMaxCoordinate) ||
-      !(std::abs(top) < kMaxCoordinate))
-    return w;
-  w.x = static_cast<int>(std::lround(left));
-  w.y = static_cast<int>(std::lround(top));
-  w.w = static_cast<int>(width);
-  w.h = static_cast<int>(height);
-  w.ia = d / det;
-  w.ib = -b / det;
-  w.ic = -c / det;
-  w.id = a / det;
-  const float reach = std::max(std::abs(w.ia) + std::abs(w.ic), std::abs(w.ib) + std::abs(w.id));
-  w.samples = std::clamp(static_cast<int>(std::ceil(reach)), 1, 4);
-  w.partW = std::max(1, std::min(srcW, static_cast<int>(std::lround(pw))));
-  w.partH = srcH;
-  w.direct = upright && w.w == w.partW && w.h == w.partH;
-  w.flipX = a < 0;
-  w.flipY = d < 0;
-  return w;
-}
-
-// The texel under the pixel of an upright picture at its size, perhaps mirrored.
-BRIDE_ALWAYS_INLINE std::uint32_t directPixel(const Pixmap& src, const Warp& w, Tint tint, int x,
-                                              int y) {
-  const int u = w.flipX ? w.w - 1 - x : x, t = w.flipY ? w.h - 1 - y : y;
-  if (u < 0 || t < 0 || u >= w.partW || t >= w.partH) return 0;
-  const std::uint32_t p = src.row(t)[u];
-  if (tint.white() || p == 0) return p;
-  return (p & 0xFF000000u) | (scale(p, tint.r) & 0x00FF0000u) | (scale(p, tint.g) & 0x0000FF00u) |
-         (scale(p, tint.b) & 0x000000FFu);
-}
-
-// One bilinear sample at the pixel's centre, in integer arithmetic: the
-// weights in 1/256ths. Texels outside the picture's used part are clear.
-BRIDE_ALWAYS_INLINE std::uint32_t bilinearPixel(const Pixmap& src, const Warp& w, Tint tint, int x,
-                                                int y) {
-  const float px = w.minX + x + 0.5f, py = w.minY + y + 0.5f;
-  const float u = w.ia * px + w.ic * py - 0.5f, t = w.ib * px + w.id * py - 0.5f;
-  if (!(u > -1 && t > -1 && u < w.partW && t < w.partH)) return 0;
-  const float fu0 = std::floor(u), ft0 = std::floor(t);
-  const int u0 = static_cast<int>(fu0), t0 = static_cast<int>(ft0);
-  const auto wu = static_cast<std::uint32_t>((u - fu0) * 256 + 0.5f);
-  const auto wt = static_cast<std::uint32_t>((t - ft0) * 256 + 0.5f);
-  auto texel = [&](int uu, int tt) -> std::uint32_t {
-    return static_cast<unsigned>(uu) < static_cast<unsigned>(w.partW) &&
-                   static_cast<unsigned>(tt) < static_cast<unsigned>(w.partH)
-               ? src.row(tt)[uu]
-               : 0u;
-  };
-  const std::uint32_t p00 = texel(u0, t0), p10 = texel(u0 + 1, t0), p01 = texel(u0, t0 + 1),
-                      p11 = texel(u0 + 1, t0 + 1);
-  if ((p00 | p10 | p01 | p11) == 0) return 0;
-  const std::uint32_t w00 = (256 - wu) * (256 - wt), w10 = wu * (256 - wt), w01 = (256 - wu) * wt,
-                      w11 = wu * wt;
-  auto mixed = [&](int shift) {
-    return (((p00 >> shift) & 0xFF) * w00 + ((p10 >> shift) & 0xFF) * w10 +
-            ((p01 >> shift) & 0xFF) * w01 + ((p11 >> shift) & 0xFF) * w11 + 32768) >>
-           16;
-  };
-  const std::uint32_t alpha = mixed(24);
-  if (alpha == 0) return 0;
-  std::uint32_t r = std::min(alpha, mixed(16)), g = std::min(alpha, mixed(8)),
-                b = std::min(alpha, mixed(0));
-  if (!tint.white()) {
-    r = (r * tint.r + 127) / 255;
-    g = (g * tint.g + 127) / 255;
-    b = (b * tint.b + 127) / 255;
-  }
-  return (alpha << 24) | (r << 16) | (g << 8) | b;
-}
-
-std::uint32_t samplePixel(const Pixmap& src, const Warp& w, Tint tint, int x, int y) {
-  if (w.direct) return directPixel(src, w, tint, x, y);
-  if (w.samples == 1) return bilinearPixel(src, w, tint, x, y);
-  const int n = w.samples;
-  // The pixel's centre, to leave pixels well clear of the picture at once.
-  {
-    const float cx = w.minX + x + 0.5f, cy = w.minY + y + 0.5f;
-    const float u = w.ia * cx + w.ic * cy, t = w.ib * cx + w.id * cy;
-    const float m = static_cast<float>(n) + 1;
-    if (u < -m || t < -m || u > w.partW + m || t > w.partH + m) return 0;
-  }
-  // Sums of premultiplied channels: alpha, red, green, blue.
-  float acc[4] = {0, 0, 0, 0};
-  auto texel = [&](int u, int t, float weight) {
-    if (u < 0 || t < 0 || u >= w.partW || t >= w.partH || weight <= 0) return;
-    const std::uint32_t p = src.row(t)[u];
-    acc[0] += static_cast<float>(p >> 24) * weight;
-    acc[1] += static_cast<float>((p >> 16) & 0xFF) * weight;
-    acc[2] += static_cast<float>((p >> 8) & 0xFF) * weight;
-    acc[3] += static_cast<float>(p & 0xFF) * weight;
-  };
-  // Bilinear, with a few samples a pixel where the picture is shrunk.
-  for (int sy = 0; sy < n; ++sy)
-    for (int sx = 0; sx < n; ++sx) {
-      const float px = w.minX + x + (sx + 0.5f) / n, py = w.minY + y + (sy + 0.5f) / n;
-      const float u = w.ia * px + w.ic * py - 0.5f, t = w.ib * px + w.id * py - 0.5f;
-      const float fu0 = std::floor(u), ft0 = std::floor(t);
-      const int u0 = static_cast<int>(fu0), t0 = static_cast<int>(ft0);
-      const float fu = u - fu0, ft = t - ft0;
-      texel(u0, t0, (1 - fu) * (1 - ft));
-      texel(u0 + 1, t0, fu * (1 - ft));
-      texel(u0, t0 + 1, (1 - fu) * ft);
-      texel(u0 + 1, t0 + 1, fu * ft);
-    }
-  const float count = static_cast<float>(n * n);
-  const float cover = acc[0] / count;
-  if (cover < 0.5f) return 0;
-  const auto alpha = static_cast<std::uint32_t>(std::min(255.f, cover + 0.5f));
-  auto ch = [&](float sum, std::uint8_t k) {
-    return std::min(alpha, static_cast<std::uint32_t>(sum / count * k / 255.f + 0.5f));
-  };
-  return (alpha << 24) | (ch(acc[1], tint.r) << 16) | (ch(acc[2], tint.g) << 8) |
-         ch(acc[3], tint.b);
-}
-
-void resampleRows(const Pixmap& src, const Warp& warp, Tint tint, Pixmap& out, int y0, int y1) {
-  y0 = std::max(0, y0);
-  y1 = std::min({y1, out.h, warp.h});
-  const int w = std::min(out.w, warp.w);
-  for (int y = y0; y < y1; ++y) {
-    std::uint32_t* row = out.row(y);
-    for (int x = 0; x < w; ++x) row[x] = samplePixel(src, warp, tint, x, y);
-  }
-  out.scanRows(y0, y1);
-}
 
 Compositor::Compositor() : bandRows_(16) {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -561,7 +335,7 @@ void Compositor::drawOp(const Op& op, int x0, int x1, int y0, int y1) {
         else if (w.samples == 1)
           blend([&](int x, int yy) { return bilinearPixel(img, w, op.tint, x, yy); });
         else
-          blend([&](int x, int yy) { return samplePixel(img, w, op.tint, x, yy); });
+          blend([&](int x, int yy) { return pixels::sample(img, w, op.tint, x, yy); });
       }
       break;
   }

@@ -1,10 +1,10 @@
 // Fuzz target: the scene loader. Each input is a scene file's text, opened as
 // the first scene of a fresh engine over a small content folder (the test
-// fixtures' sprites, templates and scenes, copied to a scratch folder), then
-// run for two frames. Every controller type of the game can be placed, and a
-// probe with a field of each kind. A content error is an expected answer; a
-// crash, a sanitizer report or an exception other than a content error is a
-// finding.
+// fixtures' sprites, templates and scenes and the game's sound catalogue,
+// copied to a scratch folder), run
+// for two frames, its buttons tapped, and one frame more. Every controller type of the game can be
+// placed, and a probe with a field of each kind. A content error is an expected answer; a crash, a
+// sanitizer report or an exception other than a content error is a finding.
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "game/game_controllers.h"
+#include "platform/components.h"
 #include "platform/engine.h"
 #include "shell/game_manager.h"
 
@@ -93,6 +94,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!::mkdtemp(dir.data())) std::abort();
   gContent = dir;
   fs::copy(fs::path(BRIDE_FUZZ_FIXTURES) / "content", gContent, fs::copy_options::recursive);
+  // The game's sound catalogue, so the game's own scenes can name their clips.
+  fs::copy_file(fs::path(BRIDE_CONTENT_DIR) / "sounds.json", gContent / "sounds.json");
   std::atexit([] {
     std::error_code ec;
     std::filesystem::remove_all(gContent, ec);
@@ -116,6 +119,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine.device().setClock(DateTime::fromParts(2024, 6, 1, 12, 0, 0));
   if (engine.openFirst("Fuzz")) {
     engine.frame(0);
+    engine.frame(1.0 / 60);
+    // Then a tap on each button the scene holds (the first few), as a player
+    // would, and a frame for what they start.
+    std::vector<ObjRef> buttons;
+    std::vector<GameObject*> todo(engine.objects().roots().begin(), engine.objects().roots().end());
+    while (!todo.empty() && buttons.size() < 16) {
+      GameObject* o = todo.back();
+      todo.pop_back();
+      if (o->get<Button>()) buttons.emplace_back(o);
+      todo.insert(todo.end(), o->children().begin(), o->children().end());
+    }
+    for (ObjRef& b : buttons)
+      if (b) engine.press(*b);
     engine.frame(1.0 / 60);
   }
   // BRIDE_FUZZ_LOG=1 shows what the engine said (to check a seed loads).

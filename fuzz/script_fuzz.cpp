@@ -2,8 +2,8 @@
 // by line as `bride run` runs it (stopping at the first failing line) on a
 // fresh engine over the game's own content, headless, with the device clock
 // fixed and game time advanced by the runner's frames. Inputs are kept fast:
-// a few kilobytes, and at most a budget of frames in all; a line that would
-// run past it ends the script.
+// a few kilobytes, at most a budget of frames in all and a few scenes opened;
+// a line that would go past either ends the script.
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -22,6 +22,7 @@ using namespace bride;
 constexpr std::size_t kMaxScript = 4096;
 constexpr double kFrameBudget = 600;  // ten seconds of game time at 60 frames a second
 constexpr int kFps = 60;
+constexpr int kMaxOpens = 4;  // a scene's opening is most of an input's time
 
 // What a line costs, in frames: a wait's length, a frame count, and for
 // `set random` its draws at a thousand to a frame (the runner allows a
@@ -54,11 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));
   std::string line;
   double frames = 0;
+  int opens = 0;
   for (int n = 1; std::getline(script, line); ++n) {
     std::string error;
     if (auto tok = ScriptRunner::tokenize(line, error)) {
       frames += framesAsked(*tok);
-      if (!(frames <= kFrameBudget)) break;
+      if (!tok->empty() && (*tok)[0].text == "open") ++opens;
+      if (!(frames <= kFrameBudget) || opens > kMaxOpens) break;
     }
     if (!runner.runLine(line, n)) break;
   }

@@ -1,7 +1,7 @@
 // Fuzz target: the stored date text. Whatever a damaged or edited store holds
-// under a date key, reading it never crashes; a text that reads as a date
-// writes back as exactly the same text, and moving it on by whole minutes and
-// back again lands on the same moment.
+// under a date key or as a look's date, reading and showing it never crashes;
+// a text that reads as a date writes back as exactly the same text, and moving
+// it on by whole minutes and back again lands on the same moment.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "platform/device.h"
 #include "platform/prefs.h"
 #include "rewards/saved_date.h"
+#include "selection/lookbook_screen.h"
 
 namespace {
 
@@ -50,5 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const DateTime got = bride::DateTimeExtension::GetSavedDate(*prefs, "fuzz.date", now, &problem);
   if (parsed ? got != *parsed || !problem.empty() : got != now || problem.empty())
     broken("the stored date reads otherwise than the text parses");
+
+  // The lookbook shows a saved look's date as "29 February 2024", and a text
+  // that is not a date as it stands.
+  const std::string shown = bride::LookbookScreen::dateText(text);
+  if (parsed ? shown.empty() || shown == text : shown != text)
+    broken("the lookbook shows a saved date otherwise than it reads");
   return 0;
 }

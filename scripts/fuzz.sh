@@ -16,8 +16,9 @@ seconds=${1:-25}
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(script scene date)
 workers=${FUZZ_WORKERS:-1}
-case "$seconds$workers" in
-  *[!0-9]*)
+# (libFuzzer takes 0 seconds as no limit, so at least 1.)
+case "$seconds:$workers" in
+  *[!0-9:]* | 0:* | :* | *: | *:0)
     sed -n '2,10p' "$0"
     exit 2
     ;;

@@ -29,13 +29,16 @@ std::string rowText(const PrefValue& value) {
 }
 
 std::optional<PrefValue> rowValue(const std::string& text) {
-  if (text.starts_with("s:")) return PrefValue{text.substr(2)};
-  int v = 0;
-  const char* end = text.data() + text.size();
-  if (!text.starts_with("i:")) return std::nullopt;
-  auto [p, ec] = std::from_chars(text.data() + 2, end, v);
-  if (ec != std::errc() || p != end) return std::nullopt;
-  return PrefValue{v};
+  std::optional<PrefValue> out;
+  if (text.starts_with("s:")) {
+    out.emplace(std::in_place_type<std::string>, text, 2);
+  } else if (text.starts_with("i:")) {
+    int v = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data() + 2, end, v);
+    if (ec == std::errc() && p == end) out.emplace(std::in_place_type<int>, v);
+  }
+  return out;
 }
 
 std::optional<Rows> readStoredRows(const std::filesystem::path& dir, std::string& error) {

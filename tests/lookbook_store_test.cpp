@@ -156,6 +156,14 @@ TEST(LookbookFile, AKilledGameKeepsEveryLookItSaved) {
   ::kill(pid, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);
+  // The writer went on saving until the kill reached it: what it reported
+  // meanwhile is still in the pipe, and the newest of it is the last saved.
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+    pending.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;
+         pending.erase(0, end + 1))
+      last = std::stoi(pending.substr(0, end));
+  }
   ::close(fds[0]);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: " << status;
   ASSERT_GE(last, 120);

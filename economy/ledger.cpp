@@ -40,7 +40,7 @@ std::string csvHeader() {
   return "player,profile,day,sessions,games,wins,ties,losses,gems_start,gems_end,gems_peak,"
          "from_contest,from_result,from_chests,from_tasks,from_other,spent_items,spent_other,"
          "items_bought,videos_watched,keys_earned,keys_end,chests_opened,tasks_claimed,task_day,"
-         "task_days_ended,stuck";
+         "task_days_ended,game_peaks,stuck";
 }
 
 std::string csvLine(const DayRow& r) {
@@ -58,6 +58,7 @@ std::string csvLine(const DayRow& r) {
         r.keysEarned, r.keysEnd,   r.chestsOpened, r.tasksClaimed, r.taskDay})
     add(v);
   s += r.taskDaysEnded + ",";
+  s += r.gamePeaks + ",";
   s += std::to_string(r.stuck);
   return s;
 }
@@ -71,10 +72,10 @@ std::optional<DayRow> parseCsvLine(std::string_view line) {
     if (comma == std::string_view::npos) break;
     at = comma + 1;
   }
-  if (f.size() != 27) return std::nullopt;
+  if (f.size() != 28) return std::nullopt;
   std::vector<int> n;
   for (std::size_t i = 0; i < f.size(); ++i) {
-    if (i == 1 || i == 25) continue;
+    if (i == 1 || i == 25 || i == 26) continue;
     int v = 0;
     auto [p, ec] = std::from_chars(f[i].data(), f[i].data() + f[i].size(), v);
     if (ec != std::errc() || p != f[i].data() + f[i].size()) return std::nullopt;
@@ -91,6 +92,7 @@ std::optional<DayRow> parseCsvLine(std::string_view line) {
                    &r.chestsOpened, &r.tasksClaimed,  &r.taskDay};
   for (std::size_t i = 0; i < std::size(fields); ++i) *fields[i] = n[i + 1];
   r.taskDaysEnded = std::string(f[25]);
+  r.gamePeaks = std::string(f[26]);
   r.stuck = n.back();
   return r;
 }

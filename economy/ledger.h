@@ -36,6 +36,9 @@ struct DayRow {
   // Every task day that ended this day, as "D:abc" (D the task day, a b c its
   // three tasks: 0 not done, 1 done, 2 done and claimed), separated by spaces.
   std::string taskDaysEnded;
+  // The highest balance so far this day at the end of each game, separated by
+  // spaces (the gems she could spend after that game).
+  std::string gamePeaks;
   int stuck = 0;  // games the simulated player could not finish (see the log)
 };
 

@@ -13,6 +13,7 @@
 #include "platform/components.h"
 #include "shell/game_manager.h"
 #include "shell/loading_script.h"
+#include "shell/pref_keys.h"
 #include "studio/velmora_dressup.h"
 
 namespace bride::economy {
@@ -25,14 +26,17 @@ constexpr double kTapGap = 0.3;
 // Where the game stores what frame times decide, it runs at the runner's 60
 // frames a second, so the same taps leave the same store at either rate:
 // - the opponent's avatar is the frame of a quick flicker (a frame every
-//   0.044 s) showing when a random wait ends, on the contestant screen;
+//   0.044 s) showing when a random wait ends, on the contestant screen, from
+//   the avatar popup's close until the draw is stored;
 // - the task board's deadline is stored to the second from the clock when the
-//   contestant screen opens (or when its countdown runs out there), and the
-//   roads that lead there (the menu's Play through the loading screen, the
-//   result screen's Home through the curtain) are chains of waits, each
-//   ending on the first frame past it.
-// Everywhere else (the studio, the contest, the result screen) the game runs
-// at the simulation's own rate.
+//   contestant screen opens on a new task day (or when its countdown runs out
+//   there), and the roads that lead there (the menu's Play through the loading
+//   screen, the result screen's Home through the curtain) are chains of
+//   waits, each ending on the first frame past it: those run fine while a
+//   deadline is due soon (kDeadlineNear), or none is stored yet.
+// Everywhere else (the studio, the contest, the result screen, and the roads
+// to the board far from a deadline) the game runs at the simulation's rate.
+constexpr double kDeadlineNear = 600;  // seconds: more than a visit could take
 constexpr double kFineStep = 1.0 / 60;
 
 int shownNumber(const std::string& text) {
@@ -95,14 +99,27 @@ void Player::frame() {
   e_.frame(dt);
   sinceAction_ += dt;
   ++frames_;
+  // The draw is stored once the flicker is gone.
+  if (drawing_) {
+    GameObject* icon = e_.findActive("NewRandomIcon");
+    drawing_ = icon && icon->get<BlinkAnimation>();
+  }
+}
+
+bool Player::deadlineNear() const {
+  const PrefStore& prefs = e_.prefs();
+  if (prefs.getInt(keys::Check) == 0) return true;
+  const auto due = DateTime::parse(prefs.getString(keys::SavedDate));
+  return !due || (*due - e_.device().now()).totalSeconds < kDeadlineNear;
 }
 
 double Player::step() const {
   // A frame under a full-screen advert (a rewarded video playing) passes no
   // game time, only its own length, which the script's waits count: it is
   // kept as short as the runner's so the device clock agrees to the second.
+  if (e_.ads().coversScreen() || drawing_) return kFineStep;
   const bool board = e_.sceneName() == "SelectionScreen" && !leavingBoard_;
-  return fine_ || board || e_.ads().coversScreen() ? kFineStep : dt_;
+  return (fine_ || board) && deadlineNear() ? kFineStep : dt_;
 }
 
 std::string Player::target(GameObject& obj) const {
@@ -234,6 +251,8 @@ void Player::playSession(int games, DayRow& row) {
     result();
     waitScene("SelectionScreen", 20);
     fine_ = leavingBoard_ = false;
+    if (!row.gamePeaks.empty()) row.gamePeaks += ' ';
+    row.gamePeaks += std::to_string(row.gemsPeak);
     if (g + 1 < games && chance_.chance(profile_.changeTheme)) {
       contestant();
       pressWhen("BackButton", 10);
@@ -310,6 +329,7 @@ void Player::contestant() {
   pressWhen("Avatar_" + std::to_string(chance_.range(1, 9)), 5);
   idle(kTapGap);
   pressWhen("DoneButton", 5);
+  drawing_ = true;
   // The popup shrinks away before the screen behind it takes taps again.
   for (double waited = 0; e_.openModal(); waited += step()) {
     if (waited > 5) throw Stuck("the avatar popup did not close");
@@ -324,10 +344,11 @@ void Player::claimTasks() {
   for (int slot = 1; slot <= 3; ++slot) {
     GameObject* task = e_.findActive("Day" + std::to_string(day) + "_Task" + std::to_string(slot));
     if (!task || task->childCount() < 4) continue;
-    GameObject& claim = task->child(3);
-    if (!takesPress(claim)) continue;
+    GameObject* claim = &task->child(3);
+    if (!takesPress(*claim)) continue;
     idle(kTapGap);
-    claimed = tryPress(&claim) || claimed;
+    pressWhen([claim] { return claim; }, task->name() + "/3", 5);
+    claimed = true;
   }
   // The claimed gems fly to the counter before the board closes.
   if (claimed) idle(0.5);

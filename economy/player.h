@@ -93,6 +93,9 @@ class Player {
   double dt_;
   bool fine_ = false;          // at the runner's rate (see kFineStep)
   bool leavingBoard_ = false;  // the contestant screen was left (Start or Back)
+  bool drawing_ = false;       // the opponent's draw is running
+  // A task day's deadline is due soon, or none is stored yet.
+  bool deadlineNear() const;
   std::ostream* script_;
   double sinceAction_ = 0;  // seconds of frames since the last recorded line
   std::uint64_t frames_ = 0;

@@ -65,7 +65,7 @@ std::string plotScript(const Tables& t, const std::vector<PremiumItem>& premium,
   const std::size_t np = t.profiles.size();
   std::ostringstream g;
   g << "# Draws the economy report's plots from its tables: gnuplot plots.gp\n"
-       "set terminal pngcairo size 900,500 font 'DejaVu Sans,10'\n"
+       "set terminal pngcairo size 900,500 font 'DejaVu Sans,10' noenhanced\n"
        "set datafile separator ','\n"
        "set grid ytics\n"
        "set key outside right top\n"
@@ -127,7 +127,8 @@ std::string plotScript(const Tables& t, const std::vector<PremiumItem>& premium,
   g << "\nunset multiplot\nset xtics autofreq\nset key outside right top\n";
 
   // The 21 tasks: completion rate per profile.
-  g << "set output 'tasks.png'\nset terminal pngcairo size 1100,560 font 'DejaVu Sans,10'\n"
+  g << "set output 'tasks.png'\nset terminal pngcairo size 1100,560 font 'DejaVu Sans,10' "
+       "noenhanced\n"
        "set title 'Share of task days on which each task was done (task day.slot and its "
        "counter)'\n"
        "set style data histograms\nset style histogram clustered gap 1\n"
@@ -137,25 +138,38 @@ std::string plotScript(const Tables& t, const std::vector<PremiumItem>& premium,
     g << (p ? ", " : "") << "'tasks.csv' skip 1 using " << 7 + 3 * p
       << ":xtic(strcol(1).' '.strcol(4)) lc rgb word(colors," << p % 6 + 1 << ") title "
       << gpString(t.profiles[p]);
-  g << "\nset terminal pngcairo size 900,500 font 'DejaVu Sans,10'\nset xtics norotate\n"
+  g << "\nset terminal pngcairo size 900,500 font 'DejaVu Sans,10' noenhanced\nset xtics norotate\n"
        "set bmargin\n";
 
-  // The day each premium item of the theme is first within reach.
+  // When each premium item of the theme is first within reach: the day, and
+  // the games played by then.
   std::size_t shown = 0;
   for (const PremiumItem& item : premium) shown += item.theme == theme;
-  g << "set output 'afford.png'\n"
-       "set title 'Day on which the median player first holds the price of each premium item of "
+  g << "set output 'afford.png'\nset terminal pngcairo size 1100,560 font 'DejaVu Sans,10' "
+       "noenhanced\n"
+       "set multiplot layout 1,2 title 'When the median player first holds the price of each "
+       "premium item of "
     << theme
     << " (missing: not within the run)'\n"
-       "set style data linespoints\nset xlabel ''\nset ylabel 'day'\nset yrange [0:"
-    << days + 1
-    << "]\nset xtics rotate by -45 font ',8'\nset xrange [-0.5:" << (shown ? shown - 0.5 : 0.5)
-    << "]\nplot ";
-  for (std::size_t p = 0; p < np; ++p)
-    g << (p ? ", " : "") << "'afford_theme.csv' skip 1 using 0:(column(" << 5 + 2 * p
-      << ") > 0 ? column(" << 5 + 2 * p << ") : NaN):xtic(strcol(3).' ('.strcol(4).')') lw 2 pt 7 "
-      << "lc rgb word(colors," << p % 6 + 1 << ") title " << gpString(t.profiles[p]);
-  g << "\n";
+       "set style data linespoints\nset xlabel ''\nset key inside left top\n"
+       "set xtics rotate by -90 font ',7'\nset bmargin 7\nset xrange [-0.5:"
+    << (shown ? static_cast<double>(shown) - 0.5 : 0.5) << "]\n";
+  for (int panel = 0; panel < 2; ++panel) {
+    g << (panel == 0
+              ? "set title 'day'\nset ylabel 'day'\nset yrange [0:" + std::to_string(days + 1) +
+                    "]\n"
+              : std::string("set title 'games played'\nset ylabel 'games'\nset yrange [0:5<*]\n"))
+      << "plot ";
+    for (std::size_t p = 0; p < np; ++p) {
+      const std::size_t col = 5 + 3 * p + static_cast<std::size_t>(panel);
+      g << (p ? ", " : "") << "'afford_theme.csv' skip 1 using 0:(column(" << col
+        << ") > 0 ? column(" << col
+        << ") : NaN):xtic(strcol(3).' ('.strcol(4).')') lw 2 pt 7 lc rgb word(colors," << p % 6 + 1
+        << ") title " << gpString(t.profiles[p]);
+    }
+    g << "\n";
+  }
+  g << "unset multiplot\n";
   return g.str();
 }
 
@@ -214,6 +228,7 @@ std::string writeReport(const fs::path& dir, const SimConfig& cfg, const SimResu
   std::string players = csvHeader() + "\n";
   for (const DayRow& row : r.rows) players += csvLine(row) + "\n";
   writeFile(dir / "players.csv", players);
+  writeFile(dir / "players_summary.csv", t.summary);
   writeFile(dir / "daily.csv", t.daily);
   writeFile(dir / "sources.csv", t.sources);
   writeFile(dir / "weekly.csv", t.weekly);
@@ -247,8 +262,10 @@ std::string writeReport(const fs::path& dir, const SimConfig& cfg, const SimResu
        "<h1>Bride Studio economy report</h1>\n"
        "<p>Simulated players played the real game headless (its scenes, controllers, timed "
        "routines and store), day by day on the device's clock. Every number below comes from the "
-       "player-day rows in <a href=\"players.csv\">players.csv</a>; the same inputs give the same "
-       "rows.</p>\n<h2>Inputs</h2>\n<ul>\n"
+       "player-day rows in <a href=\"players.csv\">players.csv</a> (their means by profile and day "
+       "in <a href=\"players_summary.csv\">players_summary.csv</a>; the tables beside this page "
+       "are what the plots are drawn from, by <a href=\"plots.gp\">plots.gp</a>); the same inputs "
+       "give the same rows.</p>\n<h2>Inputs</h2>\n<ul>\n"
     << "<li>command: <code>" << html(facts.commandLine) << "</code></li>\n"
     << "<li>players: " << cfg.players << ", days: " << cfg.days << ", seed: " << cfg.seed
     << ", frames per second of game time: " << cfg.fps << ", day 1 starts "
@@ -280,7 +297,8 @@ std::string writeReport(const fs::path& dir, const SimConfig& cfg, const SimResu
        "<img src=\"tasks.png\" alt=\"completion rate of each task\">\n"
     << csvTable(t.tasks)
     << "<h3>Premium items within reach</h3>\n<p>The day on which the median player of each "
-       "profile first holds at least an item's price (at any moment of that day); empty when "
+       "profile first holds at least an item's price (at any moment of that day), and how many "
+       "games she has played by the end of the game after which she first does; empty when "
        "fewer than half get there within the run. All themes in <a "
        "href=\"afford.csv\">afford.csv</a>.</p>\n"
        "<img src=\"afford.png\" alt=\"day each premium item is affordable\">\n"

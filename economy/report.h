@@ -23,10 +23,10 @@ struct RunFacts {
   bool plots = true;                                // draw the plots with gnuplot
 };
 
-// Writes into `dir` (created): players.csv, daily.csv, sources.csv, weekly.csv,
-// tasks.csv, afford.csv, plots.gp, the PNG plots and index.html. Returns what
-// it could not do (an empty text when all went well); throws
-// std::runtime_error when a file cannot be written.
+// Writes into `dir` (created): players.csv, players_summary.csv, daily.csv, sources.csv,
+// weekly.csv, tasks.csv, afford.csv, plots.gp, the PNG plots and index.html. Returns what it could
+// not do (an empty text when all went well); throws std::runtime_error when a file cannot be
+// written.
 std::string writeReport(const std::filesystem::path& dir, const SimConfig& config,
                         const SimResult& result, const std::vector<PremiumItem>& premium,
                         const RunFacts& facts);

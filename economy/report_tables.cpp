@@ -55,6 +55,9 @@ Tables makeTables(const std::vector<DayRow>& rows, const std::vector<std::string
   std::vector<std::array<std::array<int, 3>, 21>> tasks(np);
   // First day each player's balance reached each premium price.
   std::map<int, std::vector<int>> firstDay;  // player -> per item
+  // And the games she had played by then.
+  std::map<int, std::vector<int>> firstGame;
+  std::map<int, int> gamesSoFar, bestSoFar;
   std::map<int, std::size_t> profileOf;
 
   for (const DayRow& r : rows) {
@@ -89,6 +92,60 @@ Tables makeTables(const std::vector<DayRow>& rows, const std::vector<std::string
     first.resize(premium.size(), 0);
     for (std::size_t i = 0; i < premium.size(); ++i)
       if (first[i] == 0 && r.gemsPeak >= premium[i].price) first[i] = r.day;
+    auto& firstG = firstGame[r.player];
+    firstG.resize(premium.size(), 0);
+    std::istringstream peaks(r.gamePeaks);
+    for (int peak; peaks >> peak;) {
+      const int played = ++gamesSoFar[r.player];
+      int& best = bestSoFar[r.player];
+      best = std::max(best, peak);
+      for (std::size_t i = 0; i < premium.size(); ++i)
+        if (firstG[i] == 0 && best >= premium[i].price) firstG[i] = played;
+    }
+  }
+
+  // The player-day rows in short: their means, by profile and day.
+  {
+    static const char* kNames[] = {"sessions",      "games",          "wins",        "ties",
+                                   "losses",        "gems_end",       "gems_peak",   "from_contest",
+                                   "from_result",   "from_chests",    "from_tasks",  "spent_items",
+                                   "items_bought",  "videos_watched", "keys_earned", "keys_end",
+                                   "chests_opened", "tasks_claimed",  "stuck"};
+    constexpr std::size_t kN = std::size(kNames);
+    std::vector<std::vector<std::array<long long, kN>>> sum(
+        np, std::vector<std::array<long long, kN>>(days + 1));
+    std::vector<std::vector<int>> count(np, std::vector<int>(days + 1));
+    for (const DayRow& r : rows) {
+      const std::size_t p = profileIndex(profiles, r.profile);
+      if (p >= np || r.day < 1 || r.day > days) continue;
+      const long long v[kN] = {r.sessions,     r.games,         r.wins,       r.ties,
+                               r.losses,       r.gemsEnd,       r.gemsPeak,   r.fromContest,
+                               r.fromResult,   r.fromChests,    r.fromTasks,  r.spentItems,
+                               r.itemsBought,  r.videosWatched, r.keysEarned, r.keysEnd,
+                               r.chestsOpened, r.tasksClaimed,  r.stuck};
+      for (std::size_t i = 0; i < kN; ++i) sum[p][r.day][i] += v[i];
+      ++count[p][r.day];
+    }
+    t.summary = "profile,day,players";
+    for (const char* n : kNames) {
+      t.summary += ",mean_";
+      t.summary += n;
+    }
+    t.summary += "\n";
+    for (std::size_t p = 0; p < np; ++p)
+      for (int d = 1; d <= days; ++d) {
+        const int n = count[p][d];
+        t.summary += profiles[p];
+        t.summary += ',';
+        t.summary += std::to_string(d);
+        t.summary += ',';
+        t.summary += std::to_string(n);
+        for (std::size_t i = 0; i < kN; ++i) {
+          t.summary += ',';
+          t.summary += fixed(n ? static_cast<double>(sum[p][d][i]) / n : 0);
+        }
+        t.summary += "\n";
+      }
   }
 
   std::string& daily = t.daily;
@@ -153,32 +210,47 @@ Tables makeTables(const std::vector<DayRow>& rows, const std::vector<std::string
   }
 
   t.affordDay.assign(np, std::vector<int>(premium.size()));
+  t.affordGames.assign(np, std::vector<int>(premium.size()));
   t.affordShare.assign(np, std::vector<double>(premium.size()));
   std::vector<int> players(np);
   for (const auto& [player, p] : profileOf) ++players[p];
+  // The median player's day (or game count): only when at least half the
+  // players got there; players who never did count as later than all.
+  auto median = [&](const std::map<int, std::vector<int>>& firsts, std::size_t p, std::size_t i,
+                    int* reachedCount) {
+    std::vector<int> reached;
+    for (const auto& [player, first] : firsts)
+      if (profileOf[player] == p && first[i] > 0) reached.push_back(first[i]);
+    std::sort(reached.begin(), reached.end());
+    const int n = players[p];
+    if (reachedCount) *reachedCount = static_cast<int>(reached.size());
+    return n > 0 && static_cast<int>(reached.size()) * 2 >= n
+               ? reached[static_cast<std::size_t>((n + 1) / 2 - 1)]
+               : 0;
+  };
   for (std::size_t i = 0; i < premium.size(); ++i)
     for (std::size_t p = 0; p < np; ++p) {
-      std::vector<int> reached;
-      for (const auto& [player, first] : firstDay)
-        if (profileOf[player] == p && first[i] > 0) reached.push_back(first[i]);
-      std::sort(reached.begin(), reached.end());
-      const int n = players[p];
-      // The median player's day: only when at least half the players got there.
-      t.affordDay[p][i] = n > 0 && static_cast<int>(reached.size()) * 2 >= n
-                              ? reached[static_cast<std::size_t>((n + 1) / 2 - 1)]
-                              : 0;
-      t.affordShare[p][i] = n ? 100.0 * static_cast<double>(reached.size()) / n : 0;
+      int reached = 0;
+      t.affordDay[p][i] = median(firstDay, p, i, &reached);
+      t.affordGames[p][i] = median(firstGame, p, i, nullptr);
+      t.affordShare[p][i] = players[p] ? 100.0 * reached / players[p] : 0;
     }
   t.afford = "theme,category,item,price";
-  for (const auto& name : profiles) t.afford += "," + name + "_median_day," + name + "_reached_pct";
+  for (const auto& name : profiles)
+    t.afford += "," + name + "_median_day," + name + "_median_games," + name + "_reached_pct";
   t.afford += "\n";
   for (std::size_t i = 0; i < premium.size(); ++i) {
     const PremiumItem& item = premium[i];
     t.afford +=
         item.theme + "," + item.category + "," + item.item + "," + std::to_string(item.price);
     for (std::size_t p = 0; p < np; ++p)
-      t.afford += "," + (t.affordDay[p][i] ? std::to_string(t.affordDay[p][i]) : std::string()) +
-                  "," + fixed(t.affordShare[p][i], 1);
+      for (const std::string& cell :
+           {t.affordDay[p][i] ? std::to_string(t.affordDay[p][i]) : std::string(),
+            t.affordGames[p][i] ? std::to_string(t.affordGames[p][i]) : std::string(),
+            fixed(t.affordShare[p][i], 1)}) {
+        t.afford += ',';
+        t.afford += cell;
+      }
     t.afford += "\n";
   }
   return t;

@@ -25,16 +25,21 @@ struct TaskRate {
 // Every table of the report, by profile in the order given.
 struct Tables {
   std::vector<std::string> profiles;
-  std::string
-      daily;  // profile,day,players,gems_p10,gems_p25,gems_median,gems_p75,gems_p90,games_mean
+  // profile,day,players and the mean of every count of the player-day rows
+  std::string summary;
+  // profile,day,players,gems_p10,gems_p25,gems_median,gems_p75,gems_p90,games_mean
+  std::string daily;
   std::string sources;  // source,<profile...>: mean gems per player-day
   std::string weekly;   // profile,week,keys_held_mean,chests_opened_mean
-  std::string
-      tasks;  // day,slot,task,counter,target,<profile>_days,<profile>_done,<profile>_claimed...
-  std::string afford;  // theme,item,price,<profile>_day,<profile>_reached...
+  // task,day,slot,counter,target,<profile>_days,<profile>_done,<profile>_claimed...
+  std::string tasks;
+  // theme,category,item,price,<profile>_median_day,_median_games,_reached_pct...
+  std::string afford;
   std::vector<TaskRate> taskRates;
-  // Per profile: premium item index -> median first day or 0 (not reached by half).
+  // Per profile: premium item index -> median first day, and games played by
+  // then, or 0 (not reached by half the players).
   std::vector<std::vector<int>> affordDay;
+  std::vector<std::vector<int>> affordGames;
   std::vector<std::vector<double>> affordShare;
 };
 

@@ -114,7 +114,7 @@ class CountingStore : public PrefStore {
 };
 
 TEST(Economy, GemsInTheRowsEqualWhatTheGamesCommitted) {
-  SimConfig cfg = tiny(3, 2, {shipped("collector")});
+  SimConfig cfg = tiny(3, 3, {shipped("collector")});
   std::vector<Logged> log;
   int made = 0;
   cfg.makeEngine = [&](std::uint64_t seed, std::unique_ptr<PrefStore> store) {
@@ -123,8 +123,18 @@ TEST(Economy, GemsInTheRowsEqualWhatTheGamesCommitted) {
   std::map<int, int> finalGems;
   cfg.onPlayerDone = [&](int p, const PlayerStore& s) { finalGems[p] = s.getInt(keys::GemsTotal); };
   SimResult r = simulate(cfg);
-  ASSERT_EQ(r.rows.size(), 6u);
+  ASSERT_EQ(r.rows.size(), 9u);
   ASSERT_EQ(r.problems, std::vector<std::string>{});
+  // Every kind of credit and the debit came up.
+  int claims = 0, chestsOpened = 0, bought = 0;
+  for (const DayRow& row : r.rows) {
+    claims += row.tasksClaimed;
+    chestsOpened += row.chestsOpened;
+    bought += row.itemsBought;
+  }
+  EXPECT_GT(claims, 0);
+  EXPECT_GT(chestsOpened, 0);
+  EXPECT_GT(bought, 0);
 
   for (int p = 0; p < 3; ++p) {
     long long credits = 0, debits = 0, tasks = 0, chests = 0, items = 0;

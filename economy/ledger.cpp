@@ -161,15 +161,16 @@ void PlayerStore::book(const std::vector<std::pair<std::string, std::optional<Pr
     if (const DailyTask* t = taskByCounter(key); t && t->day == taskDay_ && v >= t->target)
       taskState_[t->slot - 1] = std::max(taskState_[t->slot - 1], 1);
     if (v != 1) continue;
-    for (const std::string& theme : themeIds()) {
-      if (!endsWith(key, theme)) continue;
-      if (endsWith(key, "_buy" + theme)) {
-        bought = true;
-        ++r.itemsBought;
-      } else {
-        ++r.videosWatched;
+    for (const auto* names : {&themeIds(), &rouletteThemes()})
+      for (const std::string& theme : *names) {
+        if (!endsWith(key, theme) || key.size() == theme.size()) continue;
+        if (endsWith(key, "_buy" + theme)) {
+          bought = true;
+          ++r.itemsBought;
+        } else if (key.find('_') != std::string::npos) {
+          ++r.videosWatched;
+        }
       }
-    }
   }
   const int after = getInt(keys::GemsTotal);
   r.gemsPeak = std::max(r.gemsPeak, after);

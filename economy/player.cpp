@@ -293,6 +293,16 @@ void Player::menuToBoard() {
 }
 
 void Player::pickTheme() {
+  if (chance_.chance(profile_.spinChance)) {
+    // The roulette: its tile decides the theme, and its start button goes on.
+    pressWhen("SpinButton", 10);
+    pressWhen("StartButton", 15);
+    theme_ = GameManager::Instance().ThemeName;
+    fine_ = true;
+    waitScene("SelectionScreen", 5);
+    leavingBoard_ = false;
+    return;
+  }
   double total = 0;
   for (const auto& [id, w] : profile_.themes) total += w;
   double at = chance_.unit() * total;

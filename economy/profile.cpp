@@ -47,6 +47,12 @@ const std::vector<std::string>& themeIds() {
   return kIds;
 }
 
+const std::vector<std::string>& rouletteThemes() {
+  static const std::vector<std::string> kTiles = {"Wedding",  "Hippie",       "CoffeeParty",
+                                                  "GymBunny", "PartyMonster", "BusyBee"};
+  return kTiles;
+}
+
 Profile loadProfile(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) fail(file, "", "cannot be read");
@@ -91,6 +97,8 @@ Profile loadProfile(const std::filesystem::path& file) {
       p.claimChance = readChance(file, key, v);
     } else if (key == "changeTheme") {
       p.changeTheme = readChance(file, key, v);
+    } else if (key == "spinChance") {
+      p.spinChance = readChance(file, key, v);
     } else if (key == "themes") {
       if (!v.is_object() || v.empty()) fail(file, key, "takes theme ids with weights");
       p.themes.clear();

@@ -40,6 +40,10 @@ struct Profile {
   double claimChance = 0;
   // The chance that the next game of a session is played in another theme.
   double changeTheme = 0.3;
+  // The chance she spins the theme board's roulette rather than picking a
+  // card (its six tiles are themes of their own, "Hippie" the only road to
+  // the day-6 top task).
+  double spinChance = 0;
   // Theme ids and how much she likes each (weights; at least one above 0).
   std::vector<std::pair<std::string, double>> themes;
   // The file's own text, for the report.
@@ -57,5 +61,7 @@ std::vector<std::filesystem::path> shippedProfiles(const std::filesystem::path& 
 
 // The seven theme ids a profile may name.
 const std::vector<std::string>& themeIds();
+// The roulette's six tiles, which the game also keeps unlocks under.
+const std::vector<std::string>& rouletteThemes();
 
 }  // namespace bride::economy

@@ -80,7 +80,10 @@ int runEconomy(const EconomyOptions& o, const std::string& commandLine) {
     std::cerr << "bride: " << e.what() << "\n";
     return 2;
   }
-  facts.profileFiles = files;
+  // The report names the shipped ones as the project does, wherever it lies.
+  for (const auto& f : files)
+    facts.profileFiles.push_back(
+        o.profiles.empty() ? std::filesystem::path("content/economy") / f.filename() : f);
   cfg.makeEngine = [contentDir](std::uint64_t seed, std::unique_ptr<PrefStore> store) {
     EngineConfig ec;
     ec.contentDir = contentDir;

@@ -2,8 +2,9 @@
 // and replayed at the runner's 60 frames a second, leave the same store as the
 // simulation at its own rate; the gems in its rows equal what the games
 // committed, counted apart from its books by a store of the test's own; its
-// rows do not depend on how the players are shared among workers; a profile
-// with a fault is refused naming the file and the field.
+// rows do not depend on how the players are shared among workers; the report's
+// tables take their medians and rates from the rows; a profile with a fault is
+// refused naming the file and the field.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "economy/ledger.h"
 #include "economy/profile.h"
+#include "economy/report_tables.h"
 #include "economy/simulation.h"
 #include "game/game_controllers.h"
 #include "runner/script_runner.h"
@@ -190,6 +192,42 @@ TEST(Economy, RowsDoNotDependOnHowPlayersAreShared) {
   auto back = parseCsvLine(csvLine(alone.rows.at(5)));
   ASSERT_TRUE(back);
   EXPECT_EQ(csvLine(*back), csvLine(alone.rows.at(5)));
+}
+
+TEST(Economy, TablesTakeMediansAndRatesFromTheRows) {
+  // Three players' peaks on two days against two prices, and one ended task day.
+  std::vector<DayRow> rows;
+  const int peaks[3][2] = {{50, 200}, {150, 150}, {400, 400}};
+  for (int p = 0; p < 3; ++p)
+    for (int d = 1; d <= 2; ++d) {
+      DayRow r;
+      r.player = p;
+      r.profile = "a";
+      r.day = d;
+      r.gemsPeak = r.gemsEnd = peaks[p][d - 1];
+      r.gamePeaks = std::to_string(peaks[p][d - 1]);
+      if (p == 0 && d == 2) r.taskDaysEnded = "1:120";
+      rows.push_back(r);
+    }
+  const std::vector<PremiumItem> items = {{"topmodel", "Dress_Panel", "Dress_2", 100},
+                                          {"topmodel", "Dress_Panel", "Dress_5", 300}};
+  const Tables t = makeTables(rows, {"a"}, items, 2);
+  // 100 gems: days 2, 1, 1 (the median day 1, after 1 game); 300: one player
+  // of three, so no median.
+  EXPECT_EQ(t.affordDay[0][0], 1);
+  EXPECT_EQ(t.affordGames[0][0], 1);
+  EXPECT_EQ(t.affordDay[0][1], 0);
+  EXPECT_NEAR(t.affordShare[0][1], 100.0 / 3, 0.01);
+  EXPECT_NE(t.afford.find("topmodel,Dress_Panel,Dress_5,300,,,33.3"), std::string::npos)
+      << t.afford;
+  // Day 1's three tasks: done, claimed, not done, in one ended task day.
+  ASSERT_EQ(t.taskRates.size(), 21u);
+  EXPECT_EQ(t.taskRates[0].byProfile[0], (std::array<int, 3>{1, 1, 0}));
+  EXPECT_EQ(t.taskRates[1].byProfile[0], (std::array<int, 3>{1, 1, 1}));
+  EXPECT_EQ(t.taskRates[2].byProfile[0], (std::array<int, 3>{1, 0, 0}));
+  EXPECT_EQ(t.taskRates[3].byProfile[0], (std::array<int, 3>{0, 0, 0}));
+  // The balance at the end of day 2: 150, 200, 400 (p10 150, median 200, p90 400).
+  EXPECT_NE(t.daily.find("a,2,3,150,150,200,400,400,"), std::string::npos) << t.daily;
 }
 
 struct BadProfile {

@@ -107,20 +107,22 @@ class Converter {
     // value takes less than a word, so the nodes never move while made.
     const auto end = static_cast<std::size_t>(payload(tape_[0]));
     doc_.nodes.reserve(end);
+    SceneNode* const nodes = doc_.nodes.data();
+    std::uint32_t made = 0;
     std::vector<Open> open;
     open.reserve(32);
     std::uint32_t key = kNoKey;
     for (std::size_t at = 1; at < end;) {
       const std::uint64_t word = tape_[at];
-      const auto id = static_cast<std::uint32_t>(doc_.nodes.size());
+      const std::uint32_t id = made++;
       SceneNode& n = doc_.nodes.emplace_back();
       if (!open.empty()) {
         Open& o = open.back();
         n.parent = o.id;
         if (o.last == kNoNode)
-          doc_.nodes[o.id].first = id;
+          nodes[o.id].first = id;
         else
-          doc_.nodes[o.last].next = id;
+          nodes[o.last].next = id;
         o.last = id;
         ++o.count;
       }
@@ -168,7 +170,7 @@ class Converter {
       // Close what ends here; inside an object, the next member's key.
       while (!open.empty() && (kind(tape_[at]) == '}' || kind(tape_[at]) == ']')) {
         const Open& o = open.back();
-        doc_.nodes[o.id].count = o.count;
+        nodes[o.id].count = o.count;
         if (o.object) markPlaceholder(o.id);
         open.pop_back();
         ++at;
@@ -176,7 +178,15 @@ class Converter {
       if (open.empty()) break;
       key = open.back().object ? string(tape_[at++]) : kNoKey;
     }
-    doc_.chars.assign(reinterpret_cast<const char*>(strings_), stringsEnd_);
+    // The parser writes strings one after another in the order of the tape:
+    // the buffer is used up to the end of the last one.
+    std::size_t used = 0;
+    if (lastString_ != kNoKey) {
+      std::uint32_t length;
+      std::memcpy(&length, strings_ + lastString_, sizeof length);
+      used = lastString_ + sizeof length + length + 1;
+    }
+    doc_.chars.assign(reinterpret_cast<const char*>(strings_), used);
   }
 
  private:
@@ -189,13 +199,10 @@ class Converter {
   static char kind(std::uint64_t word) { return static_cast<char>(word >> 56); }
   static std::uint64_t payload(std::uint64_t word) { return word & 0x00FFFFFFFFFFFFFFull; }
 
-  // A string's place in the buffer, noting how far the buffer is used.
+  // A string's place in the buffer, noted as the last one seen.
   std::uint32_t string(std::uint64_t word) {
-    auto at = static_cast<std::uint32_t>(payload(word));
-    std::uint32_t length;
-    std::memcpy(&length, strings_ + at, sizeof length);
-    stringsEnd_ = std::max<std::size_t>(stringsEnd_, at + sizeof length + length + 1);
-    return at;
+    lastString_ = static_cast<std::uint32_t>(payload(word));
+    return lastString_;
   }
   std::string_view view(std::uint32_t at) const {
     std::uint32_t length;
@@ -237,7 +244,7 @@ class Converter {
   SceneDoc& doc_;
   const std::uint64_t* tape_;
   const std::uint8_t* strings_;
-  std::size_t stringsEnd_ = 0;
+  std::uint32_t lastString_ = kNoKey;  // none yet
 };
 
 // The whole file, with the spare room after its end the parser reads into.

@@ -6,15 +6,18 @@
 #include "platform/lookbook_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 
 #include "platform/prefs.h"
+#include "platform/store_files.h"
 
 namespace bride {
 
@@ -89,18 +92,18 @@ std::string errorText(sqlite3* db) {
          std::to_string(sqlite3_extended_errcode(db)) + ")";
 }
 
-bool isTransient(int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-    case SQLITE_FULL:
-      return true;
-    default:
-      return false;
-  }
+// Only these say "this file is bad"; busy, full, read-only, permission and I/O
+// errors are trouble with the machine, and a healthy file is never set aside
+// for them.
+bool isDamage(int rc) {
+  return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
 }
+
+// How the file is opened: for writing, or only to show the looks it holds
+// when it cannot be written (through the shared index beside the log; when
+// that cannot be made or grown on a full disk, an index kept in memory; in a
+// read-only folder with no log beside it, as a file that does not change).
+enum class Access { Write, Read, ReadWithoutIndexFile, ReadSettledFile };
 
 std::string columnText(sqlite3_stmt* s, int col) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
@@ -114,15 +117,24 @@ void bindText(sqlite3_stmt* s, int index, const std::string& text) {
 
 class SqliteLooks final : public LookStore {
  public:
-  explicit SqliteLooks(const std::filesystem::path& file) : file_(file) {
+  // A lookbook opened to read loads its looks and lets go of the file; each
+  // save then tries to open it for writing again first.
+  SqliteLooks(const std::filesystem::path& file, const char* vfs, Access access = Access::Write)
+      : file_(file), vfs_(vfs), readOnly_(access != Access::Write) {
     sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(file.c_str(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int flags = (access == Access::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                       : access == Access::ReadWithoutIndexFile ? SQLITE_OPEN_READWRITE
+                       : access == Access::ReadSettledFile ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                                                           : SQLITE_OPEN_READONLY) |
+                      SQLITE_OPEN_NOMUTEX;
+    const std::string name =
+        access == Access::ReadSettledFile ? settledFileUri(file) : file.string();
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, vfs);
     db_.reset(raw);
     if (rc != SQLITE_OK) {
       const std::string why = raw ? errorText(raw) : "out of memory";
-      if (!isTransient(rc) && std::filesystem::exists(file))
+      std::error_code ec;
+      if (isDamage(rc) || std::filesystem::is_directory(file, ec))
         throw Damage{"it could not be opened: " + why};
       throw std::runtime_error("cannot open lookbook " + file.string() + ": " + why);
     }
@@ -130,7 +142,19 @@ class SqliteLooks final : public LookStore {
     // A damaged file and its log are moved aside as found: no checkpoint on
     // closing until the file has been judged sound.
     sqlite3_db_config(db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (access == Access::ReadWithoutIndexFile) {
+      // Holding the file's lock to itself keeps the index in memory; the
+      // connection is kept from writing anything.
+      exec("PRAGMA query_only = 1");
+      exec("PRAGMA locking_mode = EXCLUSIVE");
+    }
     const bool hasTable = validate();
+    if (readOnly_) {
+      db_.reset();
+      return;
+    }
+    if (sqlite3_db_readonly(db(), "main") == 1)
+      throw std::runtime_error("lookbook " + file.string() + " cannot be written to");
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
     if (!hasTable) exec(kSchema);
@@ -146,6 +170,7 @@ class SqliteLooks final : public LookStore {
   }
 
   Look add(Look look) override {
+    if (readOnly_) reopenForWriting();
     const std::string layers = nlohmann::json(look.layers).dump();
     if (!step(begin_.get())) fail("cannot start saving a look");
     {
@@ -175,6 +200,26 @@ class SqliteLooks final : public LookStore {
 
  private:
   sqlite3* db() const { return db_.get(); }
+
+  void reopenForWriting() {
+    try {
+      SqliteLooks again(file_, vfs_);
+      std::swap(db_, again.db_);
+      std::swap(insert_, again.insert_);
+      std::swap(trim_, again.trim_);
+      std::swap(begin_, again.begin_);
+      std::swap(commit_, again.commit_);
+      std::swap(rollback_, again.rollback_);
+      std::swap(looks_, again.looks_);
+      readOnly_ = false;
+    } catch (const std::exception& e) {
+      refusal_ = "lookbook " + file_.string() + " is read-only for now (" + e.what() + ")";
+      throw std::runtime_error(refusal_);
+    } catch (const Damage& d) {
+      refusal_ = "lookbook " + file_.string() + " is read-only for now (" + d.what + ")";
+      throw std::runtime_error(refusal_);
+    }
+  }
 
   [[noreturn]] void fail(const std::string& doing) {
     refusal_ = doing + " in " + file_.string() + ": " + errorText(db());
@@ -213,17 +258,32 @@ class SqliteLooks final : public LookStore {
       StmtUse use(verdict.get());
       std::string problem;
       int rc;
+      // The first finding follows a "*** in database main ***" banner, in
+      // the same row or a row of its own.
       while ((rc = sqlite3_step(verdict.get())) == SQLITE_ROW) {
-        problem = columnText(verdict.get(), 0);
-        if (!problem.starts_with("***")) break;
+        std::string text = columnText(verdict.get(), 0);
+        if (text.starts_with("***")) {
+          const auto end = text.find('\n');
+          text = end == std::string::npos ? std::string() : text.substr(end + 1);
+        }
+        if (!text.empty()) {
+          problem = text.substr(0, text.find('\n'));
+          break;
+        }
       }
-      if (problem.empty()) {
+      if (problem != "ok") {
         checkRead(rc, "checking its integrity");
-        problem = "it gave no verdict";
+        // A page it could not read for a failing device, or no verdict at
+        // all, says nothing about the file itself.
+        const auto at = problem.find("error code=");
+        if (problem.empty() ||
+            (at != std::string::npos && !isDamage(std::atoi(problem.c_str() + at + 11))))
+          throw std::runtime_error(
+              "cannot open lookbook " + file_.string() +
+              " (checking its integrity): " + (problem.empty() ? "no verdict" : problem));
+        throw Damage{"its integrity check failed: " + problem};
       }
-      if (problem != "ok") throw Damage{"its integrity check failed: " + problem};
     }
-    if (sqlite3_db_readonly(db(), "main") == 1) throw Damage{"it cannot be written to"};
     if (hasTable) load();
     return hasTable;
   }
@@ -274,7 +334,7 @@ class SqliteLooks final : public LookStore {
   void checkRead(int rc, const char* doing) {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
     const std::string why = errorText(db());
-    if (isTransient(rc))
+    if (!isDamage(rc))
       throw std::runtime_error("cannot open lookbook " + file_.string() + " (" + doing +
                                "): " + why);
     throw Damage{std::string("it could not be read while ") + doing + ": " + why};
@@ -298,6 +358,8 @@ class SqliteLooks final : public LookStore {
   }
 
   std::filesystem::path file_;
+  const char* vfs_ = nullptr;
+  bool readOnly_ = false;
   DbPtr db_;
   StmtPtr insert_, trim_, begin_, commit_, rollback_;
   std::vector<Look> looks_;  // newest first, as the file holds them
@@ -309,12 +371,36 @@ std::unique_ptr<LookStore> makeMemoryLookStore() {
   return std::make_unique<MemoryLooks>();
 }
 
-OpenedLooks openLookbook(const std::filesystem::path& dir) {
+OpenedLooks openLookbook(const std::filesystem::path& dir, const char* vfs) {
   const std::filesystem::path file = dir / kFileName;
   OpenedLooks opened;
+  const bool exists = existsOrDangles(file);
   try {
     if (auto why = strandedLog(file)) throw Damage{*why};
-    opened.store = std::make_unique<SqliteLooks>(file);
+    opened.store = std::make_unique<SqliteLooks>(file, vfs);
+  } catch (const std::runtime_error& trouble) {
+    // Full, read-only, busy or failing: the looks it holds are shown, and
+    // each save tries to write again.
+    if (!exists) throw;
+    try {
+      try {
+        opened.store = std::make_unique<SqliteLooks>(file, vfs, Access::Read);
+      } catch (const std::runtime_error&) {
+        try {
+          opened.store = std::make_unique<SqliteLooks>(file, vfs, Access::ReadWithoutIndexFile);
+        } catch (const std::runtime_error&) {
+          if (::access(dir.c_str(), W_OK) == 0 || existsOrDangles(sidecar(file, "-wal"))) throw;
+          opened.store = std::make_unique<SqliteLooks>(file, vfs, Access::ReadSettledFile);
+        }
+      }
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error(std::string(trouble.what()) +
+                               "; reading it failed too: " + e.what());
+    } catch (const Damage& d) {
+      throw std::runtime_error(std::string(trouble.what()) + "; reading it failed too: " + d.what);
+    }
+    opened.notice = "Lookbook " + file.string() + " cannot be written (" + trouble.what() +
+                    "); its looks are shown and new ones are not kept until it can be.";
   } catch (const Damage& damage) {
     std::string places;
     for (const auto& path : moveStoreAside(file)) {
@@ -324,7 +410,7 @@ OpenedLooks openLookbook(const std::filesystem::path& dir) {
     opened.notice = "Lookbook " + file.string() + " was damaged (" + damage.what +
                     "); it was moved to " + places + " and a fresh lookbook was started.";
     try {
-      opened.store = std::make_unique<SqliteLooks>(file);
+      opened.store = std::make_unique<SqliteLooks>(file, vfs);
     } catch (const Damage& again) {
       throw std::runtime_error("cannot start a fresh lookbook " + file.string() + ": " +
                                again.what);

@@ -60,8 +60,11 @@ struct OpenedLooks {
 };
 
 // Opens (creating if missing) "lookbook.sqlite" in `dir`, which must exist. A
-// damaged or unreadable file is moved aside and a fresh lookbook started.
-// Throws std::runtime_error only when no lookbook can be kept there at all.
-OpenedLooks openLookbook(const std::filesystem::path& dir);
+// damaged file is moved aside and a fresh lookbook started; one that is
+// healthy but cannot be written (full disk, read-only, locked, I/O errors) is
+// never set aside: its looks are shown and each save tries to write again.
+// Throws std::runtime_error only when no lookbook can be kept or read there.
+// `vfs`: the SQLite file layer to open through, null for the system's own.
+OpenedLooks openLookbook(const std::filesystem::path& dir, const char* vfs = nullptr);
 
 }  // namespace bride

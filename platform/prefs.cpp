@@ -172,23 +172,6 @@ constexpr std::uintmax_t kSmallestDatabase = 512;
 // and no other program able to change it there), as a file that does not change.
 enum class Access { Write, Read, ReadWithoutIndexFile, ReadSettledFile };
 
-// `file` as a URI naming it as a file that does not change. Every byte but
-// the plainest is escaped, so nothing in the path can act as a parameter.
-std::string settledFileUri(const std::filesystem::path& file) {
-  std::string uri = "file:";
-  const std::string path = std::filesystem::absolute(file).string();
-  for (const char c : path) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) || c == '/' || c == '.' || c == '-' || c == '_') {
-      uri.push_back(c);
-    } else {
-      constexpr const char* kHex = "0123456789ABCDEF";
-      uri += {'%', kHex[u >> 4], kHex[u & 15]};
-    }
-  }
-  return uri + "?immutable=1";
-}
-
 class SqliteStore final : public PrefStore {
  public:
   // Throws Damage when the existing file cannot be used, std::runtime_error when

@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
@@ -72,6 +73,23 @@ std::optional<std::string> strandedLog(const std::filesystem::path& file) {
            " but its write-ahead log was left behind";
   }
   return std::nullopt;
+}
+
+// `file` as a URI naming it as a file that does not change. Every byte but
+// the plainest is escaped, so nothing in the path can act as a parameter.
+std::string settledFileUri(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  const std::string path = std::filesystem::absolute(file).string();
+  for (const char c : path) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '/' || c == '.' || c == '-' || c == '_') {
+      uri.push_back(c);
+    } else {
+      constexpr const char* kHex = "0123456789ABCDEF";
+      uri += {'%', kHex[u >> 4], kHex[u & 15]};
+    }
+  }
+  return uri + "?immutable=1";
 }
 
 std::filesystem::path defaultDataDir() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace bride {
 
@@ -9,5 +10,9 @@ namespace bride {
 std::filesystem::path sidecar(const std::filesystem::path& file, const char* suffix);
 // Whether anything (even a dangling link) is at `p`.
 bool existsOrDangles(const std::filesystem::path& p);
+// `file` as an SQLite URI naming it as a file that does not change (read in a
+// read-only folder when no log lies beside it). Every byte but the plainest is
+// escaped, so nothing in the path can act as a parameter.
+std::string settledFileUri(const std::filesystem::path& file);
 
 }  // namespace bride

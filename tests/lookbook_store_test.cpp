@@ -14,6 +14,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "fault_vfs.h"
 #include "platform/prefs.h"
 #include "temp_dir.h"
 
@@ -177,6 +178,51 @@ TEST(LookbookFile, AKilledGameKeepsEveryLookItSaved) {
                              : 0;
   for (std::size_t k = 0; k + at < looks.size(); ++k)
     EXPECT_EQ(looks[k + at].savedAt, sampleLook(last - static_cast<int>(k)).savedAt) << k;
+}
+
+// Trouble is not damage: opening over a file layer that fails its Nth
+// operation (full, busy, I/O error, read-only), for every N until the opening
+// runs through, never sets the lookbook aside; when it opens, every look is
+// shown, and once the trouble is gone a save lands.
+TEST(LookbookFile, TroubleAtOpeningNeverSetsItAside) {
+  FaultVfs& vfs = FaultVfs::instance();
+  for (Fault kind : {Fault::Full, Fault::Busy, Fault::IoError, Fault::ReadOnly}) {
+    for (std::int64_t n = 0;; ++n) {
+      SCOPED_TRACE("fault " + std::to_string(static_cast<int>(kind)) + " from operation " +
+                   std::to_string(n));
+      TempDir dir("bride-looks");
+      {
+        auto looks = openClean(dir.path());
+        for (int i = 1; i <= 3; ++i) looks->add(sampleLook(i));
+      }
+      vfs.failAfter(n, kind);
+      OpenedLooks opened;
+      try {
+        opened = openLookbook(dir.path(), FaultVfs::name());
+      } catch (const std::runtime_error& e) {
+        // Only a file that cannot even be read is refused, naming it.
+        EXPECT_TRUE(kind == Fault::Busy || kind == Fault::IoError) << e.what();
+        EXPECT_NE(std::string(e.what()).find("lookbook.sqlite"), std::string::npos) << e.what();
+      }
+      const bool fired = vfs.fired();
+      if (opened.store) {
+        EXPECT_EQ(opened.store->newest().size(), 3u) << opened.notice;
+        EXPECT_EQ(opened.notice.find("damaged"), std::string::npos) << opened.notice;
+      }
+      vfs.clear();
+      for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos);
+      if (opened.store) {
+        opened.store->add(sampleLook(4));
+        EXPECT_EQ(opened.store->newest().size(), 4u);
+        opened.store.reset();
+      }
+      OpenedLooks again = openLookbook(dir.path());
+      EXPECT_EQ(again.notice, "");
+      EXPECT_GE(again.store->newest().size(), 3u);
+      if (!fired) break;
+    }
+  }
 }
 
 struct Damage {

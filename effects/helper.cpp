@@ -190,9 +190,10 @@ void Helper::RotateFun(std::string, bool, int, int, std::string, float, int) {}
 
 void Helper::openLink(std::string_view label, const std::string& url) {
   log("_QV " + std::string(label) + " {" + url + "}");
-  // The device opens web addresses only; content that set anything else is told so.
+  // The device opens web addresses only; content that set anything else is
+  // told why (the address itself is in the line above).
   if (!engine().device().openUrl(url))
-    engine().reportError(describe(), label, "not a web address: \"" + url + "\"");
+    engine().reportError(describe(), label, "not opened: " + linkProblem(url).value_or(""));
 }
 
 void Helper::CallBackPolicyLink() {

@@ -34,15 +34,25 @@ const ControllerType* ControllerRegistry::find(std::string_view name) const {
 
 namespace detail {
 
+// Numbers that the handler's int or float cannot hold are refused, not
+// converted (a conversion out of range has no defined result).
 template <>
 int fromValue<int>(const Value& v, std::size_t i) {
-  if (auto* d = std::get_if<double>(&v)) return static_cast<int>(*d);
+  if (auto* d = std::get_if<double>(&v)) {
+    if (*d > -2147483649.0 && *d < 2147483648.0) return static_cast<int>(*d);
+    throw BadArguments("argument " + std::to_string(i + 1) +
+                       " must be a number from -2147483648 to 2147483647, got " + describeValue(v));
+  }
   throw BadArguments("argument " + std::to_string(i + 1) + " must be a number, got \"" +
                      describeValue(v) + "\"");
 }
 template <>
 float fromValue<float>(const Value& v, std::size_t i) {
-  if (auto* d = std::get_if<double>(&v)) return static_cast<float>(*d);
+  if (auto* d = std::get_if<double>(&v)) {
+    if (std::abs(*d) <= std::numeric_limits<float>::max()) return static_cast<float>(*d);
+    throw BadArguments("argument " + std::to_string(i + 1) + " is too large, got " +
+                       describeValue(v));
+  }
   throw BadArguments("argument " + std::to_string(i + 1) + " must be a number, got \"" +
                      describeValue(v) + "\"");
 }

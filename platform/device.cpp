@@ -1,9 +1,13 @@
-// Local date arithmetic on the proleptic Gregorian calendar, and outside links.
+// Local date arithmetic on the proleptic Gregorian calendar, and outside links:
+// which addresses may be opened, and the child processes that open them.
 #include "platform/device.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -56,6 +60,13 @@ DateTime DateTime::fromParts(int year, int month, int day, int hour, int minute,
   return {daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second};
 }
 
+DateTime DateTime::earliest() {
+  return fromParts(0, 1, 1, 0, 0, 0);
+}
+DateTime DateTime::latest() {
+  return fromParts(9999, 12, 31, 23, 59, 59);
+}
+
 std::optional<DateTime> DateTime::parse(std::string_view t) {
   int y, mo, d, h, mi, s;
   if (t.size() != 19 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':')
@@ -69,11 +80,14 @@ std::optional<DateTime> DateTime::parse(std::string_view t) {
 }
 
 std::string DateTime::text() const {
-  std::int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
-  std::int64_t rest = seconds - days * 86400;
+  // A date-time made from a raw count beyond the range still writes a text
+  // that reads back: the nearest end.
+  const std::int64_t at = std::clamp(seconds, earliest().seconds, latest().seconds);
+  std::int64_t days = at >= 0 ? at / 86400 : (at - 86399) / 86400;
+  std::int64_t rest = at - days * 86400;
   int y, m, d;
   civilFromDays(days, y, m, d);
-  char buf[32];
+  char buf[64];  // room for any int the compiler imagines in each part
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", y, m, d,
                 static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
                 static_cast<int>(rest % 60));
@@ -85,15 +99,41 @@ DateTime DateTime::addMinutes(double minutes) const {
 }
 
 DateTime DateTime::addSeconds(double secs) const {
-  return {seconds + static_cast<std::int64_t>(std::floor(secs + 1e-6))};
+  if (std::isnan(secs)) return *this;
+  const std::int64_t lo = earliest().seconds, hi = latest().seconds;
+  const std::int64_t from = std::clamp(seconds, lo, hi);
+  // Bounded in double first: the whole range is about 3.2e11 s, far inside
+  // what a double counts exactly, and the cast can then never overflow.
+  const double step = std::floor(secs + 1e-6);
+  const double to = std::clamp(static_cast<double>(from) + step, static_cast<double>(lo),
+                               static_cast<double>(hi));
+  return {static_cast<std::int64_t>(to)};
+}
+
+std::optional<DateTime> DateTime::plusSeconds(double secs) const {
+  if (!std::isfinite(secs)) return std::nullopt;
+  const double to = static_cast<double>(seconds) + std::floor(secs + 1e-6);
+  if (to < static_cast<double>(earliest().seconds) || to > static_cast<double>(latest().seconds))
+    return std::nullopt;
+  return DateTime{static_cast<std::int64_t>(to)};
 }
 
 DateTime localNow() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
-  return DateTime::fromParts(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                             tm.tm_sec);
+  const DateTime now = DateTime::fromParts(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                                           tm.tm_min, tm.tm_sec);
+  return now.addSeconds(0);  // a system clock set beyond the range reads as its end
+}
+
+bool Device::shiftClock(double minutes) {
+  // Checked where the clock will stand, not only its base: the game time
+  // since it was set moves it further.
+  const auto base = base_.plusSeconds(minutes * 60);
+  if (!base || !base->plusSeconds(gameSeconds_ - baseGameSeconds_)) return false;
+  base_ = *base;
+  return true;
 }
 
 Insets cutoutInsetsFor(int width, int height) {
@@ -104,27 +144,122 @@ Insets cutoutInsetsFor(int width, int height) {
   return {32 * u, 0, 16 * u, 0};
 }
 
+namespace {
+
+// The length of the UTF-8 sequence starting at s[i] and the character it
+// encodes, or 0 when the bytes there are not valid UTF-8.
+std::size_t utf8At(std::string_view s, std::size_t i, char32_t& cp) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = b(i);
+  std::size_t n;
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  } else if (c >= 0xc2 && c <= 0xdf) {
+    n = 2;
+    cp = c & 0x1f;
+  } else if (c >= 0xe0 && c <= 0xef) {
+    n = 3;
+    cp = c & 0x0f;
+  } else if (c >= 0xf0 && c <= 0xf4) {
+    n = 4;
+    cp = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((b(i + k) & 0xc0) != 0x80) return 0;
+    cp = (cp << 6) | (b(i + k) & 0x3f);
+  }
+  // Overlong forms, surrogates and code points beyond Unicode are not text.
+  static const char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[n] || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff) return 0;
+  return n;
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> linkProblem(std::string_view url) {
+  // Control characters first: they are refused wherever they stand, and the
+  // answer names them by code, never by printing them.
+  for (std::size_t i = 0; i < url.size();) {
+    char32_t cp = 0;
+    const std::size_t n = utf8At(url, i, cp);
+    if (n == 0) return "it is not valid UTF-8 (at byte " + std::to_string(i + 1) + ")";
+    if (cp < 0x20 || (cp >= 0x7f && cp <= 0x9f)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+      return "it holds a control character (" + std::string(code) + ", at byte " +
+             std::to_string(i + 1) + ")";
+    }
+    i += n;
+  }
+  std::string_view rest;
+  if (startsWithNoCase(url, "https://"))
+    rest = url.substr(8);
+  else if (startsWithNoCase(url, "http://"))
+    rest = url.substr(7);
+  else
+    return std::string("it is not an http:// or https:// address");
+  // The authority runs to the path, query or fragment; its host follows any
+  // user part and comes before any port.
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#\\"));
+  if (auto at = authority.rfind('@'); at != std::string_view::npos)
+    authority = authority.substr(at + 1);
+  std::string_view host = authority;
+  if (!host.empty() && host[0] == '[') {
+    const auto close = host.find(']');
+    if (close == std::string_view::npos) return std::string("its host is not closed with ]");
+    host = host.substr(0, close + 1);
+    authority = authority.substr(close + 1);
+  } else {
+    const auto colon = host.find(':');
+    host = host.substr(0, colon);
+    authority = colon == std::string_view::npos ? std::string_view() : authority.substr(colon);
+  }
+  if (host.empty() || host == "[]") return std::string("it has no host");
+  if (!authority.empty()) {
+    if (authority[0] != ':' || !std::all_of(authority.begin() + 1, authority.end(),
+                                            [](char c) { return c >= '0' && c <= '9'; }))
+      return std::string("its port is not a number");
+  }
+  if (host.find(' ') != std::string_view::npos) return std::string("its host holds a space");
+  return std::nullopt;
+}
+
 bool Device::openUrl(std::string_view url) {
-  bool web = url.starts_with("https://") || url.starts_with("http://");
-  // Control characters never belong in an address handed to another program.
-  for (char c : url)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) web = false;
-  if (!web) return false;
+  if (linkProblem(url)) return false;
   links_.emplace_back(url);
   if (opener_) opener_(std::string(url));
   return true;
 }
 
-void openInSystemBrowser(const std::string& url) {
-  // No shell: the address is one argument, whatever characters it holds.
-  char prog[] = "xdg-open";
+bool ProgramOpener::open(const std::string& url) {
+  reap();
+  std::string prog = program_;
   std::string arg = url;
-  char* argv[] = {prog, arg.data(), nullptr};
+  char* argv[] = {prog.data(), arg.data(), nullptr};
   pid_t pid;
-  if (posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) == 0) {
+  if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  children_.push_back(pid);
+  return true;
+}
+
+void ProgramOpener::reap() {
+  std::erase_if(children_, [](int pid) {
     int status;
-    waitpid(pid, &status, WNOHANG);
-  }
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    // Ended (collected now), or no longer ours to collect.
+    return got == pid || (got < 0 && errno != EINTR);
+  });
 }
 
 }  // namespace bride

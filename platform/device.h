@@ -14,14 +14,23 @@ namespace bride {
 
 // A local date and time to the second, without a time zone (the device's own
 // wall clock). Stored as text in the invariant form "YYYY-MM-DDTHH:MM:SS".
+// Every date-time lies between earliest() and latest() (years 0000 to 9999,
+// what the text form holds), so whatever the clock shows can be stored and
+// read back: arithmetic stops at the ends instead of leaving the range.
 struct DateTime {
   std::int64_t seconds = 0;  // since 1970-01-01T00:00:00 local
 
   static std::optional<DateTime> parse(std::string_view text);
   static DateTime fromParts(int year, int month, int day, int hour, int minute, int second);
+  static DateTime earliest();  // 0000-01-01T00:00:00
+  static DateTime latest();    // 9999-12-31T23:59:59
   std::string text() const;
+  // Moved by a number of minutes or seconds (whole seconds, rounded down),
+  // held at earliest() or latest() when it would go beyond them.
   DateTime addMinutes(double minutes) const;
   DateTime addSeconds(double secs) const;
+  // The same move, or nothing when it would leave the range.
+  std::optional<DateTime> plusSeconds(double secs) const;
   auto operator<=>(const DateTime&) const = default;
 };
 
@@ -83,14 +92,23 @@ class Device {
     base_ = t;
     baseGameSeconds_ = gameSeconds_;
   }
-  void shiftClock(double minutes) { base_ = base_.addMinutes(minutes); }
-  void advance(double gameSeconds) { gameSeconds_ += gameSeconds; }
+  // Moves the clock; refused (false, the clock unchanged) when it would leave
+  // the range a date-time holds. The clock itself stops at latest().
+  bool shiftClock(double minutes);
+  void advance(double gameSeconds) {
+    gameSeconds_ += gameSeconds;
+    if (poll_) poll_();
+  }
 
-  // Opens an outside address. Only http and https are opened; anything else is
-  // refused (returns false). The opener starts the system browser without a
-  // shell; every opened address is recorded for the runner.
+  // Opens an outside address if linkProblem() finds nothing wrong with it
+  // (returns false otherwise). The opener starts the system browser; every
+  // opened address is recorded for the runner. `poll`, when given, runs every
+  // frame (the system opener collects its ended children there).
   bool openUrl(std::string_view url);
-  void setOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
+  void setOpener(std::function<void(const std::string&)> opener, std::function<void()> poll = {}) {
+    opener_ = std::move(opener);
+    poll_ = std::move(poll);
+  }
   std::vector<std::string> takeLinks() {
     std::vector<std::string> out;
     out.swap(links_);
@@ -102,10 +120,34 @@ class Device {
   double baseGameSeconds_ = 0;
   double gameSeconds_ = 0;
   std::function<void(const std::string&)> opener_;
+  std::function<void()> poll_;
   std::vector<std::string> links_;
 };
 
-// Starts the desktop's browser on an address, as a child process without a shell.
-void openInSystemBrowser(const std::string& url);
+// Why an outside address must not be opened, or nothing when it may be: it is
+// an http or https address with a host, valid UTF-8 without a control
+// character (C0, DEL or C1) anywhere. A tap and the command line both ask this.
+std::optional<std::string> linkProblem(std::string_view url);
+
+// Starts a program (the desktop's browser opener by default) on addresses, as
+// child processes without a shell (the address is one argument, whatever it
+// holds), and collects the children that have ended without ever waiting for
+// one, so a long session of opened links leaves no dead processes behind.
+class ProgramOpener {
+ public:
+  explicit ProgramOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
+  ProgramOpener(const ProgramOpener&) = delete;
+  ProgramOpener& operator=(const ProgramOpener&) = delete;
+  // False when the program could not be started.
+  bool open(const std::string& url);
+  // Collects every child that has ended; returns at once.
+  void reap();
+  // Children started and not yet collected.
+  std::size_t running() const { return children_.size(); }
+
+ private:
+  std::string program_;
+  std::vector<int> children_;  // process ids
+};
 
 }  // namespace bride

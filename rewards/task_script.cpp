@@ -105,6 +105,13 @@ Routine TaskScript::CheckTimer() {
       co_await wait(1);
       continue;
     }
+    if (engine().device().now() >= DateTime::latest()) {
+      // The clock stands at the end of the dates it can show: a new day's
+      // deadline could never lie ahead of it, so the day stays until the
+      // clock is set back (rather than changing day after day at once).
+      co_await wait(1);
+      continue;
+    }
     if (dayChange()) {
       log("countdown ended");
       // The new day's countdown; this one ends here.

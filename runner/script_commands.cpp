@@ -85,6 +85,8 @@ void ScriptRunner::cmdWait(const Args& a) {
   requireOpen();
   double s = a.number(1, "the wait");
   if (s < 0) throw Failure{"a wait cannot be negative"};
+  if (s > kMaxWaitSeconds)
+    throw Failure{"a wait is at most " + std::to_string(kMaxWaitSeconds) + " seconds, got " + a[1]};
   waitSeconds(s);
 }
 
@@ -93,6 +95,9 @@ void ScriptRunner::cmdFrame(const Args& a) {
   requireOpen();
   double n = a.size() == 2 ? a.number(1, "the frame count") : 1;
   if (n < 0 || n != std::floor(n)) throw Failure{"the frame count is a whole number"};
+  if (n > static_cast<double>(maxFrames()))
+    throw Failure{"the frame count is at most " + std::to_string(maxFrames()) +
+                  " (a day of frames), got " + a[1]};
   runFrames(static_cast<long>(n));
 }
 
@@ -175,12 +180,26 @@ void ScriptRunner::cmdEvent(const Args& a) {
   if (args.size() != h->arity)
     throw Failure{call + " takes " + std::to_string(h->arity) + " argument(s), got " +
                   std::to_string(args.size())};
-  engine_.runHandler(*c, *h, args);
+  // Arguments the handler cannot take are the script's fault; what the
+  // handler itself runs into is the game's, logged as an error line.
+  try {
+    h->call(*c, args);
+  } catch (const BadArguments& e) {
+    throw Failure{call + ": " + e.what()};
+  } catch (const std::exception& e) {
+    engine_.reportError(c->describe(), h->name, e.what());
+  }
 }
 
 void ScriptRunner::cmdPointer(const Args& a) {
   a.need(4);
-  Vec3 px{static_cast<float>(a.number(2, "X")), static_cast<float>(a.number(3, "Y")), 0};
+  // Off the screen is allowed (a drag may leave it), but not so far that the
+  // pixel does not fit the engine's numbers.
+  constexpr double kFar = 1e6;
+  const double x = a.number(2, "X"), y = a.number(3, "Y");
+  if (std::abs(x) > kFar || std::abs(y) > kFar)
+    throw Failure{"pointer: X and Y are pixels from -1000000 to 1000000"};
+  Vec3 px{static_cast<float>(x), static_cast<float>(y), 0};
   const std::string& k = a[1];
   if (k == "down") {
     // As in the window, an input field under it takes the keyboard at once.
@@ -202,10 +221,11 @@ void ScriptRunner::cmdSetPref(const Args& a) {
     const std::string& s = a[4];
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size())
-      throw Failure{"an int pref needs a whole number, got \"" + s + "\""};
-    engine_.prefs().setInt(a[2], v);
+      throw Failure{"an int pref needs a whole number from -2147483648 to 2147483647, got \"" + s +
+                    "\""};
+    storeWrite("set pref", [&] { engine_.prefs().setInt(a[2], v); });
   } else if (a[3] == "string") {
-    engine_.prefs().setString(a[2], a[4]);
+    storeWrite("set pref", [&] { engine_.prefs().setString(a[2], a[4]); });
   } else {
     throw Failure{"a pref is int or string"};
   }
@@ -213,7 +233,17 @@ void ScriptRunner::cmdSetPref(const Args& a) {
 
 void ScriptRunner::cmdDelPref(const Args& a) {
   a.need(3);
-  engine_.prefs().remove(a[2]);
+  storeWrite("del pref", [&] { engine_.prefs().remove(a[2]); });
+}
+
+// A write the store refuses (full, locked, read-only) stops the script at its
+// line with the store's own reason; nothing was written.
+void ScriptRunner::storeWrite(std::string_view command, const std::function<void()>& write) {
+  try {
+    write();
+  } catch (const std::exception& e) {
+    throw Failure{std::string(command) + ": the store refused the write: " + e.what()};
+  }
 }
 
 // A look in the lookbook, as a finished contest saves it (newest last).
@@ -248,7 +278,9 @@ void ScriptRunner::cmdSetRecord(const Args& a) {
 void ScriptRunner::cmdSetClock(const Args& a) {
   a.need(3);
   auto t = DateTime::parse(a[2]);
-  if (!t) throw Failure{"a clock is YYYY-MM-DDTHH:MM:SS, got \"" + a[2] + "\""};
+  if (!t)
+    throw Failure{"a clock is YYYY-MM-DDTHH:MM:SS from " + DateTime::earliest().text() + " to " +
+                  DateTime::latest().text() + ", got \"" + a[2] + "\""};
   engine_.device().setClock(*t);
 }
 
@@ -270,7 +302,9 @@ void ScriptRunner::cmdSetRandom(const Args& a) {
 
 void ScriptRunner::cmdShiftClock(const Args& a) {
   a.need(3);
-  engine_.device().shiftClock(a.number(2, "the minutes"));
+  if (!engine_.device().shiftClock(a.number(2, "the minutes")))
+    throw Failure{"shift clock: the clock would leave " + DateTime::earliest().text() + " to " +
+                  DateTime::latest().text() + " (it shows " + engine_.device().now().text() + ")"};
 }
 
 void ScriptRunner::cmdAdsVideo(const Args& a) {

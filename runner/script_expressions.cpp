@@ -24,7 +24,24 @@ std::string lengthText(std::size_t n) {
   return s;
 }
 
+bool allDigits(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
+
+std::size_t ScriptRunner::index(const std::string& digits) {
+  // Far beyond any scene's children or array, but still counted exactly.
+  constexpr std::size_t kLargest = 2147483647;
+  std::size_t k = 0;
+  for (char c : digits) {
+    k = k * 10 + static_cast<std::size_t>(c - '0');
+    if (k > kLargest)
+      throw Failure{"the index " + digits + " is too large (at most " + std::to_string(kLargest) +
+                    ")"};
+  }
+  return k;
+}
 
 Value ScriptRunner::argument(const Token& t) {
   if (t.quoted) return t.text;
@@ -65,8 +82,8 @@ GameObject* ScriptRunner::object(const std::string& expr, std::string* rest) {
     i = next == std::string::npos ? tail.size() : next;
     if (seg == "..") {
       at = at->parent();
-    } else if (!seg.empty() && std::all_of(seg.begin(), seg.end(), ::isdigit)) {
-      std::size_t k = std::stoul(seg);
+    } else if (!seg.empty() && allDigits(seg)) {
+      std::size_t k = index(seg);
       at = k < at->childCount() ? at->children()[k] : nullptr;
     } else {
       at = at->findChild(seg);
@@ -85,8 +102,8 @@ std::optional<std::string> ScriptRunner::fieldValue(const std::string& base,
   long index = -1;
   if (auto br = field.find('['); br != std::string::npos && field.back() == ']') {
     std::string idx = field.substr(br + 1, field.size() - br - 2);
-    if (idx.empty() || !std::all_of(idx.begin(), idx.end(), ::isdigit)) return std::nullopt;
-    index = std::stol(idx);
+    if (idx.empty() || !allDigits(idx)) return std::nullopt;
+    index = static_cast<long>(ScriptRunner::index(idx));
     field = field.substr(0, br);
   }
   Controller* c = engine_.findController(type);

@@ -4,7 +4,10 @@
 #include "runner/script_runner.h"
 
 #include <cmath>
+#include <exception>
 #include <iostream>
+
+#include "runner/script_text.h"
 
 namespace bride {
 
@@ -80,6 +83,11 @@ bool ScriptRunner::runLine(const std::string& line, int lineNo) {
     else
       err_ << "script error: line " << lineNo << ": " << f.message << "\n";
     return false;
+  } catch (const std::exception& e) {
+    // Whatever else a line runs into (a store that refuses a write, memory
+    // running out) ends the script with its line, never the process.
+    err_ << "script error: line " << lineNo << ": " << e.what() << "\n";
+    return false;
   }
   return true;
 }
@@ -123,6 +131,10 @@ void ScriptRunner::requireOpen() const {
   if (!opened_) throw Failure{"no scene is open yet (start with: open SCENE)"};
 }
 
+long ScriptRunner::maxFrames() const {
+  return kMaxWaitSeconds * fps_;
+}
+
 void ScriptRunner::runFrames(long n) {
   const double dt = 1.0 / fps_;
   for (long i = 0; i < n; ++i) engine_.frame(dt);
@@ -138,10 +150,15 @@ void ScriptRunner::waitSeconds(double s) {
   }
   // A frame that holds the game (an advert in front of it, a dialog over it)
   // passes no game time; it counts by its own length, so a wait under a held
-  // advert is the time the player looks at it.
+  // advert is the time the player looks at it. A game slowed almost to a
+  // stop would make that endless: a wait runs at most a day of frames.
   const double target = engine_.time() + s;
   double heldFor = 0;
-  while (engine_.time() + heldFor + 1e-6 < target) {
+  for (long frames = 0; engine_.time() + heldFor + 1e-6 < target; ++frames) {
+    if (frames == maxFrames())
+      throw Failure{"wait: game time did not reach its end in " + std::to_string(frames) +
+                    " frames (the game runs at " + script::fmtNum(engine_.timeScale) +
+                    " times normal speed)"};
     const double before = engine_.time();
     engine_.frame(dt);
     if (engine_.time() == before) heldFor += dt * engine_.timeScale;

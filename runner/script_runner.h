@@ -103,9 +103,17 @@ class ScriptRunner {
   void cmdPrint(const Args& a);
   void cmdExpect(const Args& a);
   void cmdScreenshot(const Args& a);
+  void storeWrite(std::string_view command, const std::function<void()>& write);
 
+  // The longest `wait`, in seconds of game time, and the most frames one
+  // `wait` or `frame` runs: a day, so a script can never run on endlessly.
+  static constexpr long kMaxWaitSeconds = 86400;
+  long maxFrames() const;
   void runFrames(long n);
   void waitSeconds(double s);
+  // A whole-number index of a path or an array field; a script error when
+  // it is too large to count.
+  static std::size_t index(const std::string& digits);
 
   // Expressions (script_expressions.cpp).
   GameObject* object(const std::string& expr, std::string* rest = nullptr);

@@ -94,6 +94,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Runner, BadCommandLineAndUnreadableScriptExitWith2) {
   EXPECT_EQ(runBride("--screen wide", "open Splash\n").status, 2);
   EXPECT_EQ(runBride("--now yesterday", "open Splash\n").status, 2);
+  // One past the largest seed, and a negative one: refused, not wrapped.
+  for (const char* seed : {"18446744073709551616", "-1"}) {
+    Result r = runBride(std::string("--seed ") + seed, "open Splash\n");
+    EXPECT_EQ(r.status, 2) << seed;
+    EXPECT_NE(r.out.find("--seed: takes a whole number from 0 to 18446744073709551615"),
+              std::string::npos)
+        << r.out;
+  }
+  EXPECT_EQ(runBride("--seed 18446744073709551615", "open Splash\n").status, 0);
   int st = std::system((std::string(BRIDE_EXE) + " run /no/such/script 2>/dev/null").c_str());
   EXPECT_EQ(WEXITSTATUS(st), 2);
 }
@@ -113,6 +122,9 @@ TEST(Runner, ClockStartsAtNowAndAdvancesWithGameTime) {
                       "open Splash\nwait 40\nprint clock\nshift clock 60\nprint clock\n"
                       "set clock 2027-02-28T12:00:00\nshift clock -0.5\nprint clock\n");
   EXPECT_EQ(r.out, "2027-01-01T00:00:10\n2027-01-01T01:00:10\n2027-02-28T11:59:30\n");
+  // The last moment the command line takes is where the clock stops.
+  r = runBride("--now 9999-12-31T23:59:59", "open Splash\nwait 5\nprint clock\n");
+  EXPECT_EQ(r.out, "9999-12-31T23:59:59\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // sound and drawing come from libbride_media.so, opened only by `play` and a script's first
 // `screenshot`, so a headless run starts without any display or sound library.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -140,19 +141,33 @@ void addCommon(CLI::App* app, Common& c) {
   app->add_option("--cutout", c.cutout,
                   "The screen's cutout strips in pixels, TOP,RIGHT,BOTTOM,LEFT (default: a "
                   "camera cutout and a gesture bar on phones longer than 18:9; 0,0,0,0 for none)");
-  app->add_option("--seed", c.seed, "Seed of the game's chance (same seed, same game)");
+  // Checked before CLI11 converts it: its conversion wraps numbers beyond
+  // 64 bits and negative ones instead of refusing them.
+  const CLI::Validator seed(
+      [](std::string& s) -> std::string {
+        std::uint64_t v;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        return ec == std::errc() && end == s.data() + s.size() && !s.empty()
+                   ? ""
+                   : "takes a whole number from 0 to 18446744073709551615";
+      },
+      "SEED");
+  app->add_option("--seed", c.seed, "Seed of the game's chance (same seed, same game)")
+      ->check(seed);
   app->add_option("--screen", c.screen, "Device screen size the game sees, WxH")
       ->capture_default_str();
   app->add_option("--now", c.now, "Local clock at the start, YYYY-MM-DDTHH:MM:SS");
   app->add_option("--fps", c.fps, "Frames per second of game time")->check(CLI::Range(1, 1000));
   app->add_option("--content", c.content, "Folder of the scene content")->capture_default_str();
-  // The game opens only web addresses; anything else is refused here rather
-  // than silently when the player taps the button.
+  // The game opens only what a tap would open; anything else is refused here
+  // rather than silently when the player taps the button.
   const CLI::Validator web(
       [](std::string& s) -> std::string {
-        return s.starts_with("https://") || s.starts_with("http://")
-                   ? ""
-                   : "takes an http:// or https:// address";
+        auto problem = linkProblem(s);
+        return problem ? "takes an http:// or https:// address with a host and no control "
+                         "characters; " +
+                             *problem
+                       : "";
       },
       "URL");
   app->add_option("--store-page-prefix", c.storePagePrefix,
@@ -237,7 +252,11 @@ int play(const Common& c, const PlayOptions& p) {
     if (console) std::cerr << l << "\n";
   });
   engine->ads().setAutoFinish(true);
-  engine->device().setOpener(openInSystemBrowser);
+  // The desktop's browser opener, started once per link; the children it
+  // leaves are collected on the frames that follow, never waited for.
+  auto browser = std::make_shared<ProgramOpener>();
+  engine->device().setOpener([browser](const std::string& url) { browser->open(url); },
+                             [browser] { browser->reap(); });
 
   const MediaApi* media = loadMedia(why);
   if (!media) {

@@ -37,10 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parsed->text() != text) broken("a parsed date does not write back as its text");
     // Within two thousand years either way: the clock's own range.
     const double minutes = static_cast<double>(shift % (2000LL * 366 * 24 * 60));
+    // A shift stops at the first or last date; short of them it can be undone.
     const DateTime moved = parsed->addMinutes(minutes);
-    if (moved.addMinutes(-minutes) != *parsed) broken("a shift and its undoing do not meet");
-    if (auto again = DateTime::parse(moved.text()); again && *again != moved)
-      broken("a moved date reads back as another moment");
+    const bool atAnEnd = moved == DateTime::earliest() || moved == DateTime::latest();
+    if (!atAnEnd && moved.addMinutes(-minutes) != *parsed)
+      broken("a shift and its undoing do not meet");
+    auto again = DateTime::parse(moved.text());
+    if (!again) broken("a moved date writes a text that does not read back");
+    if (*again != moved) broken("a moved date reads back as another moment");
   }
 
   // The same text through the store, as the task board reads its deadline.

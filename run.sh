@@ -5,6 +5,8 @@
 #   ./run.sh test --sanitize             the same under AddressSanitizer and UBSan
 #   ./run.sh bench [benchmark options]   build (Release) and run the benchmarks
 # Missing Debian packages are installed first (apt-get as root, sudo otherwise).
+# `test` also builds and runs the browser build's tests (build-web/) when the
+# web toolchain is installed (see WEB_PACKAGES).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -17,9 +19,15 @@ PACKAGES=(
   clang-format clang-14 libclang-rt-14-dev
 )
 
+# The browser build's toolchain (web/CMakeLists.txt): the web compiler, the
+# browser its tests drive, the headers it reads, GoogleTest's sources; npm
+# brings the pinned rest (web/package.json).
+WEB_PACKAGES=(emscripten chromium libstb-dev googletest nlohmann-json3-dev libcli11-dev)
+
 install_packages() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
+  local missing=() wanted=("$@")
+  [ ${#wanted[@]} -gt 0 ] || wanted=("${PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -28,6 +36,28 @@ install_packages() {
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+}
+
+web_toolchain_installed() {
+  command -v npm >/dev/null || return 1
+  for p in "${WEB_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || return 1
+  done
+}
+
+# The pinned npm packages, installed again only when the lock file changed;
+# their install scripts never run.
+install_web_modules() {
+  if ! cmp -s web/package-lock.json web/node_modules/.bride-installed-lock; then
+    (cd web && npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
+    cp web/package-lock.json web/node_modules/.bride-installed-lock
+  fi
+}
+
+build_web() {
+  install_web_modules
+  emcmake cmake -S web -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build-web -j "$(nproc)"
 }
 
 # Configures and builds one of CMakePresets.json's presets (release builds into
@@ -51,6 +81,10 @@ case "$cmd" in
     [ "${1:-}" = "--sanitize" ] && preset=sanitize
     build "$preset"
     ctest --preset "$preset" -j "$(nproc)"
+    if [ "$preset" = release ] && web_toolchain_installed; then
+      build_web
+      ctest --test-dir build-web -j "$(nproc)" --output-on-failure
+    fi
     ;;
   bench)
     install_packages

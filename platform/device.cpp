@@ -2,8 +2,12 @@
 // which addresses may be opened, and the child processes that open them.
 #include "platform/device.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -242,6 +246,21 @@ bool Device::openUrl(std::string_view url) {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser an outside link opens in a new tab, cut off from the game's
+// page; under node (the web build's tests) there is no browser to open it.
+bool ProgramOpener::open(const std::string& url) {
+  return EM_ASM_INT(
+             {
+               if (typeof window == "undefined") return 0;
+               window.open(UTF8ToString($0), "_blank", "noopener");
+               return 1;
+             },
+             url.c_str()) != 0;
+}
+
+void ProgramOpener::reap() {}
+#else
 bool ProgramOpener::open(const std::string& url) {
   reap();
   std::string prog = program_;
@@ -261,5 +280,6 @@ void ProgramOpener::reap() {
     return got == pid || (got < 0 && errno != EINTR);
   });
 }
+#endif
 
 }  // namespace bride

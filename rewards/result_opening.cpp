@@ -3,8 +3,11 @@
 // opening sequence with the treasure box, the gem prize and its credit, the
 // key a winner collects, and the close button once the prizes are in.
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "effects/blink_animation.h"
 #include "platform/animation.h"
@@ -34,8 +37,23 @@ constexpr std::string_view kGemCounters[] = {keys::Gems1200, keys::Gems2000, key
 // A score as the contest wrote it; anything that is not a decimal number is 0.
 double parsedScore(const std::string& text) {
   double v = 0;
+#if __cpp_lib_to_chars >= 201611L
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return 0;
+#else
+  // The web build's C++ library reads no floating-point numbers with
+  // from_chars; strtod reads the same decimal forms once what it would take
+  // beyond them (leading blanks or '+', hexadecimal) is turned away. The game
+  // never changes the C locale, so the decimal point is always '.'.
+  if (text.empty() || text.front() == '+' ||
+      std::isspace(static_cast<unsigned char>(text.front())) ||
+      text.find_first_of("xX") != std::string::npos)
+    return 0;
+  char* end = nullptr;
+  errno = 0;
+  v = std::strtod(text.c_str(), &end);
+  if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(v)) return 0;
+#endif
   return v;
 }
 

@@ -24,7 +24,7 @@ exempt=" tests bench fuzz "
 include_re='include[[:space:]]*["<]([^">]*)[">]'
 status=0
 checked=0
-mapfile -t files < <(find . -path ./.git -prune -o -path './build*' -prune -o \
+mapfile -t files < <(find . -path ./.git -prune -o -path './build*' -prune -o -path ./web/node_modules -prune -o \
   -type f \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | LC_ALL=C sort)
 
 for file in "${files[@]}"; do

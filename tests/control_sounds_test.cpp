@@ -4,6 +4,7 @@
 // sounds off is the one tap that answers with its face alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,11 +49,22 @@ TEST(ControlSounds, EveryShippedControlAnswersATapWithASound) {
        std::filesystem::directory_iterator(std::string(BRIDE_CONTENT_DIR) + "/scenes"))
     scenes.push_back(f.path().stem().string());
   ASSERT_GE(scenes.size(), 10u);
+  // In one order on every file system, each scene on a record as a fresh
+  // launch has it: what one scene's taps leave in the record (a contest's
+  // scores) must not decide what the next scene shows.
+  std::sort(scenes.begin(), scenes.end());
   int tapped = 0;
   for (const std::string& scene : scenes) {
     SCOPED_TRACE(scene);
-    GameManager::Instance().ThemeName = "indianwedding";
-    GameManager::Instance().DressWear = "Dress_1";
+    GameManager& record = GameManager::Instance();
+    record.val = 0;
+    record.RandomChar_Name.clear();
+    record.Char1_Score.clear();
+    record.Char2_Score.clear();
+    record.Scene_Name.clear();
+    record.showAd = false;
+    record.ThemeName = "indianwedding";
+    record.DressWear = "Dress_1";
     Engine engine(EngineConfig{BRIDE_CONTENT_DIR, 1, 1080, 1920}, nullptr);
     registerGameControllers(engine.controllers());
     ASSERT_TRUE(engine.openFirst(scene));

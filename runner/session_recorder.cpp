@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <sstream>
@@ -35,6 +37,7 @@ std::string token(std::string_view s) {
 
 // The shortest text that reads back as the same float, so a replayed pointer
 // lands on the very pixel fraction the window gave.
+#if __cpp_lib_to_chars >= 201611L
 std::string exact(float v) {
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -46,6 +49,26 @@ std::string exact(double v) {
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   return ec == std::errc() ? std::string(buf, end) : "0";
 }
+#else
+// The web build's C++ library writes no floating-point numbers with
+// to_chars: the fewest significant digits that read back as the same value.
+template <class T>
+std::string shortestText(T v, int maxDigits) {
+  if (!std::isfinite(v)) return "0";
+  char buf[48];
+  for (int digits = 1; digits <= maxDigits; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+    if (static_cast<T>(std::strtod(buf, nullptr)) == v) break;
+  }
+  return buf;
+}
+std::string exact(float v) {
+  return shortestText(v, 9);
+}
+std::string exact(double v) {
+  return shortestText(v, 17);
+}
+#endif
 
 // A line break cannot stand inside a script line.
 bool writable(std::string_view s) {

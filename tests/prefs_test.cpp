@@ -500,7 +500,8 @@ const DamageCase kDamageCases[] = {
        bytes.replace(4 * 4096 + 8, 64, std::string(64, '\xff'));
        writeBytes(dir.file(), bytes);
      },
-     "integrity check failed: On tree page 5"},
+     // SQLite's own words after this differ from one release to the next.
+     "integrity check failed: "},
     {"EmptyTableOfTheWrongShape",
      [](const StoreDir& dir) { rawSql(dir.file(), "CREATE TABLE prefs (name TEXT, data BLOB)"); },
      "layout"},

@@ -17,7 +17,7 @@ declare -A layer=(
   [selection]=2 [studio]=2
   [contest]=3 [rewards]=3 [runner]=3 [economy]=3
   [game]=4
-  [apps]=5
+  [apps]=5 [web]=5
 )
 exempt=" tests bench fuzz "
 

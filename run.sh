@@ -38,8 +38,10 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
 }
 
+# Installed: the Debian packages and, once, the pinned npm packages (README).
+# A fresh clone without web/node_modules (CI's) leaves the web tests out.
 web_toolchain_installed() {
-  command -v npm >/dev/null || return 1
+  [ -d web/node_modules ] && command -v npm >/dev/null || return 1
   for p in "${WEB_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || return 1
   done

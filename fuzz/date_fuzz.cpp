@@ -45,6 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto again = DateTime::parse(moved.text());
     if (!again) broken("a moved date writes a text that does not read back");
     if (*again != moved) broken("a moved date reads back as another moment");
+    // Any shift at all, the same eight bytes as a number (huge, infinite, not
+    // a number): the clock stays within its dates and writes a text that reads.
+    double wild;
+    std::memcpy(&wild, &shift, sizeof wild);
+    const DateTime far = parsed->addMinutes(wild);
+    if (far < DateTime::earliest() || far > DateTime::latest())
+      broken("a shift leaves the clock's dates");
+    if (auto back = DateTime::parse(far.text()); !back || *back != far)
+      broken("a date shifted that far does not read back");
   }
 
   // The same text through the store, as the task board reads its deadline.

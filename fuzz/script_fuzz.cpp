@@ -39,21 +39,6 @@ double framesAsked(const std::vector<Token>& tok) {
   return 0;
 }
 
-// Numbers the runner does not check the range of yet: an index or a count
-// of ten digits or more, a number beyond ten million (a frame count, a clock
-// shift, a pointer pixel, a handler argument). A line holding one ends the
-// script, until the runner answers them with a script error.
-bool pastCheckedRange(const std::vector<Token>& tok) {
-  for (const Token& t : tok) {
-    int run = 0;
-    for (char c : t.text)
-      if ((run = c >= '0' && c <= '9' ? run + 1 : 0) >= 10) return true;
-    double n;
-    if (script::parseNumber(t.text, n) && std::abs(n) > 1e7) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -76,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto tok = ScriptRunner::tokenize(line, error)) {
       frames += framesAsked(*tok);
       if (!tok->empty() && (*tok)[0].text == "open") ++opens;
-      if (!(frames <= kFrameBudget) || opens > kMaxOpens || pastCheckedRange(*tok)) break;
+      if (!(frames <= kFrameBudget) || opens > kMaxOpens) break;
     }
     if (!runner.runLine(line, n)) break;
   }

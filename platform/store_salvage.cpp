@@ -157,6 +157,10 @@ SalvagedRows salvageRows(const std::filesystem::path& file) {
       sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<sqlite3, DbCloser> db(raw);
   if (rc != SQLITE_OK) return {};
+  // Closing must leave the moved-aside log as it is. A read-only connection
+  // cannot checkpoint, but where file locks always succeed (the browser's
+  // file system) closing would otherwise try, then delete the log and its index.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // A read-only connection never writes the schema; this only lifts the
   // refusal of a file shorter than its header says.
   sqlite3_exec(raw, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);

@@ -1,0 +1,241 @@
+// What the browser test, the browser measurements and the screenshot maker
+// share: a small static server for the built page (gzip as served), Debian's
+// Chromium started headless through the pinned driver on a phone-sized touch
+// screen, the page opened with the test parameters, real touch events on its
+// canvas, and the canvas's pixels compared with a PNG the desktop runner
+// wrote, decoded by the page itself (an <img> drawn on a canvas) so no PNG
+// library is needed.
+import { createServer } from "node:http";
+import { readFile, stat } from "node:fs/promises";
+import { existsSync } from "node:fs";
+import { extname, join, normalize, resolve, sep } from "node:path";
+import { gzipSync } from "node:zlib";
+import { fileURLToPath } from "node:url";
+
+const here = fileURLToPath(new URL(".", import.meta.url));
+export const webDir = resolve(here, "..");
+export const rootDir = resolve(webDir, "..");
+
+const { chromium } = await import(join(webDir, "node_modules", "playwright-core", "index.mjs"));
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".png": "image/png", ".json": "application/json",
+  ".css": "text/css; charset=utf-8", ".svg": "image/svg+xml", ".ico": "image/x-icon",
+};
+
+// A file under `dir` for a request path, or null when the path leaves it.
+function fileUnder(dir, urlPath) {
+  let p;
+  try {
+    p = decodeURIComponent(urlPath);
+  } catch {
+    return null;
+  }
+  if (p.includes("\0")) return null;
+  const full = normalize(join(dir, p));
+  return full === dir || full.startsWith(dir + sep) ? full : null;
+}
+
+// Serves `pageDir` at / and each of `mounts` ({"/prefix/": dir}) beneath its
+// prefix on 127.0.0.1, gzip-compressed for a client that takes it (as the
+// page is served to players), on a free port. Returns {url, close, served}:
+// `served` counts the bytes sent per path, as they went over the wire.
+export async function servePage(pageDir, mounts = {}) {
+  const roots = Object.entries(mounts).map(([prefix, dir]) => [prefix, resolve(dir)]);
+  const gzipped = new Map();  // path -> compressed bytes (the page's files do not change while served)
+  const served = new Map();
+  const server = createServer(async (req, res) => {
+    const url = new URL(req.url, "http://127.0.0.1");
+    let dir = resolve(pageDir), path = url.pathname;
+    for (const [prefix, mounted] of roots) {
+      if (path.startsWith(prefix)) {
+        dir = mounted;
+        path = "/" + path.slice(prefix.length);
+        break;
+      }
+    }
+    if (path.endsWith("/")) path += "index.html";
+    const file = fileUnder(dir, path);
+    try {
+      if (!file || !(await stat(file)).isFile()) throw new Error("not found");
+      let body = await readFile(file);
+      const headers = { "Content-Type": TYPES[extname(file)] || "application/octet-stream",
+                        "Cache-Control": "no-store" };
+      if (/\bgzip\b/.test(req.headers["accept-encoding"] || "") && extname(file) !== ".png") {
+        if (!gzipped.has(file)) gzipped.set(file, gzipSync(body, { level: 9 }));
+        body = gzipped.get(file);
+        headers["Content-Encoding"] = "gzip";
+      }
+      headers["Content-Length"] = body.length;
+      res.writeHead(200, headers);
+      res.end(req.method === "HEAD" ? undefined : body);
+      served.set(url.pathname, (served.get(url.pathname) || 0) + body.length);
+    } catch {
+      res.writeHead(404, { "Content-Type": "text/plain" });
+      res.end("not found\n");
+    }
+  });
+  await new Promise((ok, fail) => {
+    server.once("error", fail);
+    server.listen(0, "127.0.0.1", ok);
+  });
+  const { port } = server.address();
+  return { url: `http://127.0.0.1:${port}/`, served,
+           close: () => new Promise((ok) => { server.closeAllConnections(); server.close(ok); }) };
+}
+
+// Debian's Chromium, headless. The driver starts the browser itself, not
+// Debian's wrapper script, which looks for settings of its own; colours are
+// taken as sRGB so a drawn PNG keeps its bytes.
+export function chromiumPath() {
+  for (const p of [process.env.BRIDE_CHROMIUM, "/usr/lib/chromium/chromium", "/usr/bin/chromium"])
+    if (p && existsSync(p)) return p;
+  throw new Error("Chromium is not installed: apt-get install chromium (README, the web toolchain)");
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: chromiumPath(), headless: true, timeout: 60000,
+    args: ["--force-color-profile=srgb", "--disable-gpu", "--no-first-run",
+           "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+           "--autoplay-policy=no-user-gesture-required"],
+  });
+}
+
+// A phone: a touch screen whose CSS pixels times the device scale are the
+// device screen, so a touch at a whole CSS pixel lands on a whole device pixel.
+export async function phoneContext(browser, { width, height, scale }) {
+  return browser.newContext({ viewport: { width: Math.round(width / scale), height: Math.round(height / scale) },
+                              deviceScaleFactor: scale, hasTouch: true, isMobile: true });
+}
+
+// Waits for `test` (a function run in the page) to return something true,
+// polling; on timeout fails with `what` and the page's state.
+export async function waitFor(page, what, test, arg, timeoutMs = 60000) {
+  try {
+    const handle = await page.waitForFunction(test, arg, { timeout: timeoutMs, polling: 50 });
+    return await handle.jsonValue();
+  } catch (e) {
+    let state = "";
+    try {
+      state = await page.evaluate(() => JSON.stringify(window.__bride || null));
+    } catch {}
+    throw new Error(`${what}: not so after ${timeoutMs / 1000} s (page state ${state}): ${e.message.split("\n")[0]}`);
+  }
+}
+
+// Opens the page with the test parameters and waits until the game started.
+export async function openPage(page, base, params) {
+  const query = new URLSearchParams(params).toString();
+  await page.goto(`${base}?${query}`, { waitUntil: "load", timeout: 60000 });
+  await waitFor(page, "the game starts on the page", () => window.__bride && window.__bride.started);
+}
+
+// The page's touch screen: real touch events from the browser's input
+// pipeline, at CSS pixels of the page.
+export class Touch {
+  constructor(session) {
+    this.session = session;
+    this.at = null;  // where the finger is while it is down
+  }
+  static async on(context, page) {
+    return new Touch(await context.newCDPSession(page));
+  }
+  async down(x, y) {
+    await this.session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
+    this.at = [x, y];
+  }
+  async move(x, y) {
+    await this.session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x, y, id: 1 }] });
+    this.at = [x, y];
+  }
+  // The finger lifts at (x, y), moved there first if it is elsewhere.
+  async up(x, y) {
+    if (x !== undefined && this.at && (this.at[0] !== x || this.at[1] !== y)) await this.move(x, y);
+    await this.session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    this.at = null;
+  }
+  async tap(x, y) {
+    await this.down(x, y);
+    await this.up(x, y);
+  }
+}
+
+// The canvas's pixels compared in the page with the PNG at `refUrl` (served
+// beside the page). Returns the figures: pixels that differ at all, that
+// differ by more than `strong` levels in some channel, the largest
+// difference, and `blocks`: the `block`-pixel squares in which more than
+// `solid` of the pixels differ strongly, which text never does (a glyph set
+// a little differently differs along its strokes, a missing or wrong picture
+// differs all over). With `diffOut` the page also returns a PNG (base64) of
+// the difference: the reference greyed, strong differences red, weak ones
+// yellow.
+export async function compareCanvas(page, refUrl, { strong = 64, block = 24, solid = 0.6, diffOut = false } = {}) {
+  return page.evaluate(async ({ refUrl, strong, block, solid, diffOut }) => {
+    const screen = document.querySelector("canvas");
+    const w = screen.width, h = screen.height;
+    const img = new Image();
+    img.src = refUrl;
+    try {
+      await img.decode();
+    } catch (e) {
+      return { error: `the reference ${refUrl} could not be decoded: ${e}` };
+    }
+    if (img.naturalWidth !== w || img.naturalHeight !== h)
+      return { error: `the reference is ${img.naturalWidth}x${img.naturalHeight}, the canvas ${w}x${h}` };
+    const refCanvas = document.createElement("canvas");
+    refCanvas.width = w;
+    refCanvas.height = h;
+    const rc = refCanvas.getContext("2d", { willReadFrequently: true });
+    rc.drawImage(img, 0, 0);
+    const ref = rc.getImageData(0, 0, w, h).data;
+    const cur = screen.getContext("2d").getImageData(0, 0, w, h).data;
+    const bw = Math.ceil(w / block), bh = Math.ceil(h / block);
+    const strongIn = new Uint32Array(bw * bh);
+    let differing = 0, strongly = 0, maxDiff = 0;
+    const out = diffOut ? new Uint8ClampedArray(w * h * 4) : null;
+    for (let y = 0, i = 0; y < h; ++y) {
+      for (let x = 0; x < w; ++x, i += 4) {
+        const d = Math.max(Math.abs(ref[i] - cur[i]), Math.abs(ref[i + 1] - cur[i + 1]),
+                           Math.abs(ref[i + 2] - cur[i + 2]));
+        if (d > maxDiff) maxDiff = d;
+        if (d > 0) ++differing;
+        if (d > strong) {
+          ++strongly;
+          ++strongIn[((y / block) | 0) * bw + ((x / block) | 0)];
+        }
+        if (out) {
+          const g = (ref[i] + ref[i + 1] + ref[i + 2]) / 12 + 160;
+          if (d > strong) out.set([255, 0, 0, 255], i);
+          else if (d > 0) out.set([255, 200, 0, 255], i);
+          else out.set([g, g, g, 255], i);
+        }
+      }
+    }
+    const blocks = [];
+    for (let by = 0; by < bh; ++by)
+      for (let bx = 0; bx < bw; ++bx) {
+        const bwPx = Math.min(block, w - bx * block), bhPx = Math.min(block, h - by * block);
+        if (strongIn[by * bw + bx] > solid * bwPx * bhPx) blocks.push([bx * block, by * block]);
+      }
+    let diffPng = null;
+    if (out && differing > 0) {
+      const dc = document.createElement("canvas");
+      dc.width = w;
+      dc.height = h;
+      dc.getContext("2d").putImageData(new ImageData(out, w, h), 0, 0);
+      diffPng = dc.toDataURL("image/png").split(",")[1];
+    }
+    const n = w * h;
+    return { width: w, height: h, differing: differing / n, strong: strongly / n, maxDiff,
+             blocks: blocks.length, firstBlocks: blocks.slice(0, 5), diffPng };
+  }, { refUrl, strong, block, solid, diffOut });
+}
+
+// The canvas as a PNG (base64), read from its own pixels rather than a scaled
+// page screenshot.
+export async function canvasPng(page) {
+  return page.evaluate(() => document.querySelector("canvas").toDataURL("image/png").split(",")[1]);
+}

@@ -188,8 +188,37 @@ void Helper::RotateFun(std::string, bool, int, int, std::string, float, int) {}
 
 // ---- links ----
 
+namespace {
+
+// The link as the log shows it: control characters (C0, DEL and the C1 range,
+// which includes the next-line character) written as \u00XX, so a link from
+// content cannot split the log's line or forge the next one.
+std::string loggable(std::string_view url) {
+  std::string out;
+  auto escaped = [&out](unsigned code) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\u00";
+    out += kHex[code >> 4];
+    out += kHex[code & 15];
+  };
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    if (c < 0x20 || c == 0x7F) {
+      escaped(c);
+    } else if (c == 0xC2 && i + 1 < url.size() && static_cast<unsigned char>(url[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(url[i + 1]) <= 0x9F) {
+      escaped(static_cast<unsigned char>(url[++i]));
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 void Helper::openLink(std::string_view label, const std::string& url) {
-  log("_QV " + std::string(label) + " {" + url + "}");
+  log("_QV " + std::string(label) + " {" + loggable(url) + "}");
   // The device opens web addresses only; content that set anything else is
   // told why (the address itself is in the line above).
   if (!engine().device().openUrl(url))

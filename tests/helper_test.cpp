@@ -169,6 +169,14 @@ TEST_F(HelperTest, LinksLogThenOpenTheDeviceAddressesUnlessSceneContentSetsThem)
   h.CallBackPolicyLink();
   EXPECT_TRUE(engine.device().takeLinks().empty()) << "only web addresses open";
   EXPECT_EQ(errorLines(engine.log().take()).size(), 1u);
+  // A link that would split the log's line is written with its control
+  // characters escaped (the next-line character U+0085 among them).
+  h.PolicyLink = "https://example.org/a\nb\x7f\u0085c";
+  h.CallBackPolicyLink();
+  const std::vector<std::string> lines = engine.log().take();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "_QV Privacy Policy Link {https://example.org/a\\u000Ab\\u007F\\u0085c}");
+  EXPECT_TRUE(engine.device().takeLinks().empty());
 }
 
 TEST_F(HelperTest, TheFirstLiveHelperIsTheInstanceUntilItsSceneGoes) {

@@ -103,6 +103,11 @@ TEST(Runner, BadCommandLineAndUnreadableScriptExitWith2) {
         << r.out;
   }
   EXPECT_EQ(runBride("--seed 18446744073709551615", "open Splash\n").status, 0);
+  // Play's length in game time: "nan" would pass a plain range check.
+  for (const char* seconds : {"nan", "-1", "inf"}) {
+    const std::string cmd = std::string(BRIDE_EXE) + " play --seconds " + seconds + " 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system((cmd + " >/dev/null").c_str())), 2) << seconds;
+  }
   int st = std::system((std::string(BRIDE_EXE) + " run /no/such/script 2>/dev/null").c_str());
   EXPECT_EQ(WEXITSTATUS(st), 2);
 }

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -367,7 +368,17 @@ int main(int argc, char** argv) {
 
   CLI::App* playCmd = app.add_subcommand("play", "Play the game");
   addCommon(playCmd, playOpts);
-  playCmd->add_option("--seconds", playFlags.seconds, "Quit after this many seconds of game time");
+  playCmd
+      ->add_option("--seconds", playFlags.seconds,
+                   "Quit after this many seconds of game time (0: play on)")
+      // A range check lets "nan" through (every comparison with it is false).
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            const double v = std::strtod(text.c_str(), nullptr);
+            return std::isfinite(v) && v >= 0 && v <= 1e9 ? std::string()
+                                                          : "a number of seconds from 0 to 1e9";
+          },
+          "SECONDS"));
   playCmd->add_flag("--log", playFlags.log,
                     "Show the diagnostic log on the console too (it is always written to "
                     "bride.log in the data folder)");

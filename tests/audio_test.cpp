@@ -122,7 +122,7 @@ class Mixer : public ::testing::Test {
   static constexpr double kRamp = 0.006;  // beyond the de-click ramp
 
   Engine engine;
-  SdlAudio mixer;
+  SoundMixer mixer;
 };
 
 TEST_F(Mixer, AStartedSourcePlaysItsClipFromTheTopUntilStopped) {
@@ -145,7 +145,7 @@ TEST_F(Mixer, AStartedSourcePlaysItsClipFromTheTopUntilStopped) {
 TEST_F(Mixer, SourcesAlreadyPlayingWhenABackendAttachesAreHeard) {
   AudioSource& music = source("music", true);
   music.play();
-  SdlAudio late(engine);
+  SoundMixer late(engine);
   EXPECT_FALSE(late.active(music));
   late.attach();
   EXPECT_TRUE(late.active(music));

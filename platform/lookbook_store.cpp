@@ -155,6 +155,7 @@ class SqliteLooks final : public LookStore {
     }
     if (sqlite3_db_readonly(db(), "main") == 1)
       throw std::runtime_error("lookbook " + file.string() + " cannot be written to");
+    countCommits(db());
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
     if (!hasTable) exec(kSchema);

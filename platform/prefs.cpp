@@ -226,6 +226,7 @@ class SqliteStore final : public PrefStore {
       throw std::runtime_error("preference file " + file.string() + " cannot be written to");
     }
 
+    countCommits(db());
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
     if (!hasTable) exec(kSchema);

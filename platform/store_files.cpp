@@ -4,8 +4,10 @@
 #include "platform/store_files.h"
 
 #include <pwd.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +20,25 @@ namespace bride {
 
 std::filesystem::path sidecar(const std::filesystem::path& file, const char* suffix) {
   return std::filesystem::path(file.string() + suffix);
+}
+
+namespace {
+std::atomic<std::uint64_t> commits{0};
+}  // namespace
+
+std::uint64_t storeCommits() {
+  return commits.load(std::memory_order_relaxed);
+}
+
+void countCommits(sqlite3* db) {
+  // Called as a commit begins; the frame that made it ends after it is done.
+  sqlite3_commit_hook(
+      db,
+      [](void*) {
+        commits.fetch_add(1, std::memory_order_relaxed);
+        return 0;  // never vetoes the commit
+      },
+      nullptr);
 }
 
 bool existsOrDangles(const std::filesystem::path& p) {

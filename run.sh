@@ -3,10 +3,11 @@
 #   ./run.sh play [bride play options]   build and play the game
 #   ./run.sh test                        build and run every test
 #   ./run.sh test --sanitize             the same under AddressSanitizer and UBSan
+#   ./run.sh web [--port N]              build the browser page and serve it on 127.0.0.1
 #   ./run.sh bench [benchmark options]   build (Release) and run the benchmarks
 # Missing Debian packages are installed first (apt-get as root, sudo otherwise).
 # `test` also builds and runs the browser build's tests (build-web/) when the
-# web toolchain is installed (see WEB_PACKAGES).
+# web toolchain is installed (see WEB_PACKAGES); `web` installs it.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,9 +21,10 @@ PACKAGES=(
 )
 
 # The browser build's toolchain (web/CMakeLists.txt): the web compiler, the
-# browser its tests drive, the headers it reads, GoogleTest's sources; npm
-# brings the pinned rest (web/package.json).
-WEB_PACKAGES=(emscripten chromium libstb-dev googletest nlohmann-json3-dev libcli11-dev)
+# browser its tests drive, the headers it reads, GoogleTest's sources, the
+# fonts the page packs; npm brings the pinned rest (web/package.json).
+WEB_PACKAGES=(emscripten chromium libstb-dev googletest nlohmann-json3-dev libcli11-dev
+  fonts-dejavu-core)
 
 install_packages() {
   local missing=() wanted=("$@")
@@ -88,13 +90,32 @@ case "$cmd" in
       ctest --test-dir build-web -j "$(nproc)" --output-on-failure
     fi
     ;;
+  web)
+    port=8080
+    while [ $# -gt 0 ]; do
+      case "$1" in
+        --port) port=${2:-}; shift 2 || shift ;;
+        --port=*) port=${1#--port=}; shift ;;
+        *) echo "run.sh web: unknown option $1 (it takes --port N)" >&2; exit 2 ;;
+      esac
+    done
+    if ! [[ "$port" =~ ^[0-9]+$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+      echo "run.sh web: --port takes a number from 1 to 65535" >&2
+      exit 2
+    fi
+    install_packages "${WEB_PACKAGES[@]}"
+    # Debian's node comes without npm (another node may bring its own).
+    command -v npm >/dev/null || install_packages npm
+    build_web
+    exec node web/serve.js build-web/page "$port"
+    ;;
   bench)
     install_packages
     build release
     exec build/bride_bench "$@"
     ;;
   *)
-    sed -n '2,7p' "$0"
+    sed -n '2,10p' "$0"
     exit 2
     ;;
 esac

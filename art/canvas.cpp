@@ -501,13 +501,15 @@ void Canvas::clipTo(const Shape& s) {
     }
 }
 
-SurfacePtr Canvas::toSurface() const {
-  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32));
-  if (!surface) return surface;
-  auto* bytes = static_cast<uint8_t*>(surface->pixels);
+RgbaImage Canvas::toImage() const {
+  RgbaImage image;
+  image.w = w_;
+  image.h = h_;
+  image.px.resize(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4);
+  uint8_t* bytes = image.px.data();
   auto toByte = [](float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); };
   for (int y = 0; y < h_; ++y) {
-    uint8_t* out = bytes + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch);
+    uint8_t* out = bytes + static_cast<size_t>(y) * static_cast<size_t>(w_) * 4;
     const float* in = &px_[static_cast<size_t>(y) * static_cast<size_t>(w_) * 4];
     for (int x = 0; x < w_; ++x, in += 4, out += 4) {
       float a = in[3];
@@ -521,7 +523,7 @@ SurfacePtr Canvas::toSurface() const {
       out[3] = toByte(a);
     }
   }
-  return surface;
+  return image;
 }
 
 }  // namespace bride::art

@@ -140,7 +140,7 @@ class Canvas {
   // Drops whatever lies outside `s` (the sprite's own outline, say).
   void clipTo(const Shape& s);
 
-  SurfacePtr toSurface() const;
+  RgbaImage toImage() const;
 
  private:
   template <typename PaintFn>

@@ -143,8 +143,7 @@ PaintedSprite paintSprite(const nlohmann::json& descriptor, float pixelsPerUnit,
     paintPlaceholder(canvas, drawn.w, drawn.h);
   }
 
-  out.surface = canvas.toSurface();
-  if (!out.surface) notes.add(std::string("no surface: ") + SDL_GetError());
+  out.image = canvas.toImage();
   if (warning) *warning = notes.joined();
   return out;
 }

@@ -3,22 +3,27 @@
 // label), at whatever resolution the screen needs.
 #pragma once
 
-#include <SDL.h>
-
-#include <memory>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace bride {
 
-struct SurfaceFree {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+// A painting's pixels: w x h of them, row-major and packed, four bytes each in
+// the order r, g, b, a, with straight (not premultiplied) alpha.
+struct RgbaImage {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> px;
+  bool empty() const { return w <= 0 || h <= 0; }
+  const std::uint8_t* at(int x, int y) const {
+    return px.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4;
+  }
 };
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 struct PaintedSprite {
-  SurfacePtr surface;  // RGBA32, straight (not premultiplied) alpha
-  float width = 1;     // size in world units, from the descriptor's "size"
+  RgbaImage image;
+  float width = 1;  // size in world units, from the descriptor's "size"
   float height = 1;
   float pivotX = 0.5f;  // where the object's position sits on the sprite, 0..1
   float pivotY = 0.5f;  // from the left and from the bottom

@@ -1,6 +1,7 @@
 // What drawing a busy screen costs on the CPU (there is no GPU here): a window
-// frame (the compositor's bands, its texture upload and the copy onto a
-// software renderer's 1080x1920 target texture), and a headless screenshot
+// frame (the frame drawer's bands, the upload of its rows to a texture as the
+// window does and the copy onto a software renderer's 1080x1920 target
+// texture), and a headless screenshot
 // with its PNG, against SDL's own blended fill of the same rectangles, the
 // least that drawing them through SDL's blitter could cost.
 #include <SDL_ttf.h>
@@ -14,10 +15,10 @@
 #include <vector>
 
 #include "art/fonts.h"
-#include "art/sprite_art.h"
 #include "bench/bench_util.h"
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/media/frame_drawer.h"
 #include "platform/media/renderer.h"
 #include "tests/temp_dir.h"
 
@@ -114,26 +115,41 @@ struct Busy {
   }
 };
 
-// The window's steady state: the first frames paint the sprites and labels.
-void settle(bride::SceneRenderer& scene, bride::Engine& engine, SDL_Renderer* r) {
-  for (int i = 0; i < 60; ++i) {
-    scene.draw(engine);
-    SDL_RenderFlush(r);
-  }
-}
-
 struct SoftwareTarget {
-  bride::SurfacePtr surface{
-      SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888)};
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface{
+      SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface};
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
   SDL_Texture* target =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
-  SoftwareTarget() { SDL_SetRenderTarget(renderer, target); }
+  // The window's own texture, which gets the frame's changed rows.
+  SDL_Texture* frame =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+  SoftwareTarget() {
+    SDL_SetRenderTarget(renderer, target);
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+  }
   ~SoftwareTarget() {
+    SDL_DestroyTexture(frame);
     SDL_DestroyTexture(target);
     SDL_DestroyRenderer(renderer);
   }
+  // A frame as the window shows it: drawn, its changed rows uploaded, copied.
+  void draw(bride::FrameDrawer& drawer, bride::Engine& engine) {
+    drawer.update(engine, kW, kH);
+    const auto [y0, y1] = drawer.changedRows();
+    if (y0 < y1) {
+      const SDL_Rect rows{0, y0, kW, y1 - y0};
+      SDL_UpdateTexture(frame, &rows, drawer.pixels() + static_cast<std::size_t>(y0) * kW, kW * 4);
+    }
+    SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+    SDL_RenderFlush(renderer);
+  }
 };
+
+// The window's steady state: the first frames paint the sprites and labels.
+void settle(bride::FrameDrawer& drawer, bride::Engine& engine, SoftwareTarget& t) {
+  for (int i = 0; i < 60; ++i) t.draw(drawer, engine);
+}
 
 void BM_RenderFillAnchor(benchmark::State& st) {
   Busy busy;
@@ -159,14 +175,13 @@ BENCHMARK(BM_RenderFillAnchor)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_RenderWindowFrame(benchmark::State& st) {
   Busy busy;
   SoftwareTarget t;
-  bride::SceneRenderer scene(t.renderer);
-  settle(scene, *busy.engine, t.renderer);
+  bride::FrameDrawer scene;
+  settle(scene, *busy.engine, t);
   double total = 0;
   for (auto _ : st) {
     timed(st, total, [&] {
       scene.invalidate();  // every pixel drawn again, as when a scene opens
-      scene.draw(*busy.engine);
-      SDL_RenderFlush(t.renderer);
+      t.draw(scene, *busy.engine);
     });
   }
   st.counters["drawn"] = scene.stats().objectsDrawn;
@@ -178,10 +193,10 @@ BENCHMARK(BM_RenderWindowFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_RenderUnchangedFrame(benchmark::State& st) {
   Busy busy;
   SoftwareTarget t;
-  bride::SceneRenderer scene(t.renderer);
-  settle(scene, *busy.engine, t.renderer);
+  bride::FrameDrawer scene;
+  settle(scene, *busy.engine, t);
   double total = 0;
-  for (auto _ : st) timed(st, total, [&] { scene.update(*busy.engine); });
+  for (auto _ : st) timed(st, total, [&] { scene.update(*busy.engine, kW, kH); });
   st.counters["composited"] = scene.stats().composited ? 1 : 0;
   report(st, total, 0.5);
 }

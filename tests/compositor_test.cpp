@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "art/sprite_art.h"
-
 namespace bride {
 namespace {
 
@@ -23,14 +21,11 @@ struct Rgba {
 
 // A picture from straight-alpha pixels, as the painter and the fonts make them.
 Pixmap picture(int w, int h, const std::vector<Rgba>& px) {
-  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const Rgba c = px[static_cast<std::size_t>(y * w + x)];
-      reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
-          (Uint32(c.a) << 24) | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | Uint32(c.b);
-    }
-  return Pixmap::fromSurface(s.get());
+  std::vector<std::uint32_t> argb(px.size());
+  for (std::size_t i = 0; i < px.size(); ++i)
+    argb[i] = (std::uint32_t(px[i].a) << 24) | (std::uint32_t(px[i].r) << 16) |
+              (std::uint32_t(px[i].g) << 8) | std::uint32_t(px[i].b);
+  return Pixmap::fromArgb(argb.data(), w, h, w);
 }
 
 Rgba frameAt(const Compositor& c, int x, int y) {
@@ -57,7 +52,7 @@ struct BlendCase {
   const char* what;
   Rgba src;
   int alpha;
-  SDL_Color dst;
+  Rgba8 dst;
 };
 
 TEST(Compositor, BlendsAsStraightAlphaArithmeticSays) {

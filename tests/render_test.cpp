@@ -6,15 +6,18 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "art/sprite_art.h"
 #include "engine_test_util.h"
 #include "platform/components.h"
+#include "platform/media/frame_drawer.h"
 #include "platform/media/renderer.h"
 #include "temp_dir.h"
 
@@ -26,16 +29,21 @@ namespace {
 constexpr int kW = 200, kH = 400;
 constexpr float kFrameW = 5, kFrameH = 10;
 
+// A copy of a drawn frame's pixels.
 struct Frame {
-  SurfacePtr surface;
+  std::vector<std::uint32_t> px;
   RenderStats stats;
 
-  SDL_Color at(int x, int y) const {
-    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-    Uint32 px = reinterpret_cast<const Uint32*>(row)[x];
-    SDL_Color c;
-    SDL_GetRGBA(px, surface->format, &c.r, &c.g, &c.b, &c.a);
-    return c;
+  static Frame of(const FrameDrawer& d) {
+    Frame f;
+    f.px.assign(d.pixels(), d.pixels() + static_cast<std::size_t>(d.width()) * d.height());
+    f.stats = d.stats();
+    return f;
+  }
+  Rgba8 at(int x, int y) const {
+    const std::uint32_t p = px[static_cast<std::size_t>(y) * kW + x];
+    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+            static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
   }
   // Pixels in [x0, x1) x [y0, y1) that pass `test`.
   template <class F>
@@ -47,59 +55,46 @@ struct Frame {
   }
 };
 
-bool near(SDL_Color a, SDL_Color b, int tol = 4) {
+bool near(Rgba8 a, Rgba8 b, int tol = 4) {
   return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
-std::string str(SDL_Color c) {
+std::string str(Rgba8 c) {
   return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
 }
-bool isBackground(SDL_Color c) {
+bool isBackground(Rgba8 c) {
   return near(c, kSceneBackground, 2);
 }
-bool isDark(SDL_Color c) {
+bool isDark(Rgba8 c) {
   return c.r + c.g + c.b < 300;
 }
 
-constexpr SDL_Color kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255};
-constexpr SDL_Color kBack = kSceneBackground;
+constexpr Rgba8 kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255};
+constexpr Rgba8 kBack = kSceneBackground;
 
 class RenderTest : public ::testing::Test {
  protected:
-  RenderTest() : engine(EngineConfig{fixturePath("render"), 1, kW, kH, kFrameW, kFrameH}, nullptr) {
-    target.reset(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
-    renderer = SDL_CreateSoftwareRenderer(target.get());
-    scene = std::make_unique<SceneRenderer>(renderer);
-  }
-  ~RenderTest() override {
-    scene.reset();
-    SDL_DestroyRenderer(renderer);
-  }
+  RenderTest()
+      : engine(EngineConfig{fixturePath("render"), 1, kW, kH, kFrameW, kFrameH}, nullptr) {}
 
   void open(const char* scene) {
     ASSERT_TRUE(engine.openFirst(scene)) << scene;
     engine.frame(1.0 / 60);
   }
-  // A frame drawn by the same renderer as the frames before it, as in the window.
+  // A frame drawn by the same drawer as the frames before it, as in the window.
   Frame draw() {
-    scene->draw(engine);
-    SDL_RenderPresent(renderer);
-    Frame f;
-    f.surface.reset(SDL_ConvertSurfaceFormat(target.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    f.stats = scene->stats();
-    return f;
+    scene.update(engine, kW, kH);
+    return Frame::of(scene);
   }
 
   Engine engine;
-  SurfacePtr target;
-  SDL_Renderer* renderer = nullptr;
-  std::unique_ptr<SceneRenderer> scene;
+  FrameDrawer scene;
 };
 
 struct Probe {
   const char* scene;
   const char* what;
   int x, y;
-  SDL_Color want;
+  Rgba8 want;
 };
 void PrintTo(const Probe& p, std::ostream* os) {
   *os << p.scene << ": " << p.what;
@@ -127,7 +122,7 @@ TEST_P(Pixels, ShowWhatTheSceneHasThere) {
   open(p.scene);
   // The first frame draws the whole scene; later ones only what changed.
   for (int frame = 1; frame <= 3; ++frame) {
-    SDL_Color got = draw().at(p.x, p.y);
+    Rgba8 got = draw().at(p.x, p.y);
     EXPECT_TRUE(near(got, p.want)) << p.what << ", frame " << frame << ": at " << p.x << "," << p.y
                                    << " got " << str(got) << ", expected " << str(p.want);
   }
@@ -181,14 +176,12 @@ TEST_F(RenderTest, LaterFramesDrawTheSameFrameAsTheFirst) {
   }
 }
 
-// The same scene drawn whole by a renderer of its own, for comparison.
+// The same scene drawn whole by a drawer of its own, as a screenshot is.
 Frame drawnAfresh(Engine& engine) {
-  Frame f;
-  SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
-  std::string error;
-  EXPECT_TRUE(renderToSurface(engine, target.get(), error, &f.stats)) << error;
-  f.surface.reset(SDL_ConvertSurfaceFormat(target.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  return f;
+  FrameDrawer fresh;
+  fresh.setStills(true);
+  fresh.update(engine, kW, kH);
+  return Frame::of(fresh);
 }
 
 int differing(const Frame& a, const Frame& b) {
@@ -207,7 +200,7 @@ TEST_F(RenderTest, AWholeRedrawAtRestBlendsReadyCopiesThatMatchTheFilteredDrawin
     Frame first = draw();
     EXPECT_EQ(first.stats.copiesMade, 0) << name << ": nothing has stood still yet";
     EXPECT_GT(draw().stats.copiesMade, 0) << name;
-    scene->invalidate();
+    scene.invalidate();
     Frame whole = draw();
     EXPECT_TRUE(whole.stats.composited) << name;
     EXPECT_EQ(whole.stats.copiesMade, 0) << name << ": the copies are kept";
@@ -223,7 +216,7 @@ TEST_F(RenderTest, AWholeRedrawAtRestBlendsReadyCopiesThatMatchTheFilteredDrawin
   plain.localScale = {0.7f, 0.7f, 1};
   Frame filtered = draw();
   draw();
-  scene->invalidate();
+  scene.invalidate();
   EXPECT_EQ(differing(filtered, draw()), 0);
 }
 
@@ -245,14 +238,14 @@ TEST_F(RenderTest, AFrameIsDrawnAgainOnlyWhereSomethingChangedAndLooksAsIfDrawnW
   for (const Change& c : changes) {
     open("Placement");
     draw();
-    scene->update(engine);
-    EXPECT_FALSE(scene->stats().composited) << c.what << ": nothing changed yet";
+    scene.update(engine, kW, kH);
+    EXPECT_FALSE(scene.stats().composited) << c.what << ": nothing changed yet";
     c.apply(*engine.findActive("Plain"));
     Frame after = draw();
     EXPECT_TRUE(after.stats.composited) << c.what;
     EXPECT_EQ(differing(after, drawnAfresh(engine)), 0) << c.what;
-    scene->update(engine);
-    EXPECT_FALSE(scene->stats().composited) << c.what << ": and then nothing more";
+    scene.update(engine, kW, kH);
+    EXPECT_FALSE(scene.stats().composited) << c.what << ": and then nothing more";
   }
 }
 
@@ -283,41 +276,48 @@ TEST_F(RenderTest, AFadeReachesATintedSpriteOnLaterFrames) {
   SpriteRenderer* tinted = engine.findActive("Tinted")->get<SpriteRenderer>();
   for (float a : {0.25f, 0.75f, 1.f}) {
     tinted->color.a = a;
-    const auto white = static_cast<Uint8>(std::lround(255 * (1 - a)));
-    const SDL_Color got = draw().at(160, 280);
+    const auto white = static_cast<std::uint8_t>(std::lround(255 * (1 - a)));
+    const Rgba8 got = draw().at(160, 280);
     EXPECT_TRUE(near(got, {white, 255, white, 255})) << "alpha " << a << ": " << str(got);
   }
 }
 
-TEST_F(RenderTest, AFrameGoesIntoItsAreaOnlyAndTheOverlayOverIt) {
-  open("Placement");
-  // The window's letterbox: the 200x400 screen at half size, 20 px in, 30 down.
-  const SDL_Rect area{20, 30, 100, 200};
-  auto frame = [&] {
-    SDL_RenderPresent(renderer);
-    Frame f;
-    f.surface.reset(SDL_ConvertSurfaceFormat(target.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    return f;
+TEST_F(RenderTest, TheChangedRowsHoldEveryPixelThatChanged) {
+  // The window and the page copy only these rows to the screen: a pixel that
+  // changed outside them would stay stale there.
+  struct Change {
+    const char* what;
+    std::function<void(GameObject&)> apply;
   };
-  const SDL_Color black{0, 0, 0, 255};
-  for (int i = 0; i < 3; ++i) {
-    SDL_FillRect(target.get(), nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    scene->draw(engine, &area);
-    Frame f = frame();
-    EXPECT_TRUE(near(f.at(40, 90), kRed)) << "the plain sprite, frame " << i;
-    EXPECT_TRUE(near(f.at(21, 31), kBack)) << "the area's top left";
-    EXPECT_TRUE(near(f.at(119, 229), kBack)) << "its bottom right";
-    for (auto [x, y] : {std::pair{19, 90}, {120, 90}, {60, 29}, {60, 230}, {150, 300}})
-      EXPECT_TRUE(near(f.at(x, y), black, 0)) << "outside the area at " << x << "," << y;
+  const Change changes[] = {
+      {"moved down", [](GameObject& o) { o.localPosition.y -= 0.6f; }},
+      {"turned", [](GameObject& o) { o.localRotation.z += 20; }},
+      {"faded", [](GameObject& o) { o.get<SpriteRenderer>()->color.a = 0.4f; }},
+  };
+  for (const Change& c : changes) {
+    open("Placement");
+    draw();
+    EXPECT_EQ(scene.changedRows(), std::pair(0, kH)) << c.what << ": the first frame is new";
+    Frame before = draw();
+    EXPECT_EQ(scene.changedRows().first, scene.changedRows().second) << c.what << ": at rest";
+    c.apply(*engine.findActive("Plain"));
+    Frame after = draw();
+    const auto [y0, y1] = scene.changedRows();
+    EXPECT_LT(y0, y1) << c.what;
+    EXPECT_LT(y1 - y0, kH) << c.what << ": only the rows around the sprite";
+    int outside = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW && (y < y0 || y >= y1); ++x)
+        outside += before.px[static_cast<std::size_t>(y) * kW + x] ==
+                           after.px[static_cast<std::size_t>(y) * kW + x]
+                       ? 0
+                       : 1;
+    EXPECT_EQ(outside, 0) << c.what << ": pixels changed outside rows " << y0 << ".." << y1;
   }
-  Frame before = frame();
-  scene->drawOverlay("frame 1.0 ms\nobjects drawn 3");
-  Frame after = frame();
-  EXPECT_TRUE(isDark(after.at(29, 39)))
-      << "the box at the area's top left: " << str(after.at(29, 39));
-  EXPECT_FALSE(isDark(before.at(29, 39)));
-  for (auto [x, y] : {std::pair{40, 150}, {110, 220}, {10, 10}, {150, 300}})
-    EXPECT_TRUE(near(after.at(x, y), before.at(x, y), 0)) << "untouched at " << x << "," << y;
+  // Drawn at another size, the whole frame is new.
+  scene.update(engine, kW / 2, kH / 2);
+  EXPECT_EQ(scene.changedRows(), std::pair(0, kH / 2));
+  EXPECT_EQ(scene.width(), kW / 2);
 }
 
 TEST_F(RenderTest, CountsWhatItDrewButNotWhatIsHiddenOrOffScreen) {
@@ -337,7 +337,7 @@ TEST_F(RenderTest, ALabelsGlyphsLieInItsBox) {
 
 TEST_F(RenderTest, SparklesShowWhilePlayingTheSameWayForTheSameTime) {
   open("Label");
-  auto sparkled = [](SDL_Color c) { return !isBackground(c); };
+  auto sparkled = [](Rgba8 c) { return !isBackground(c); };
   Frame a = draw();
   Frame b = draw();
   // Around (100, 280): the effect's square, with room for drift and glints.
@@ -406,18 +406,26 @@ TEST_F(RenderTest, AScreenshotIsThePngOfTheFrame) {
   std::string error;
   ASSERT_TRUE(writeScreenshot(engine, path, error)) << error;
 
-  SurfacePtr loaded(IMG_Load(path.c_str()));
+  using SurfacePtr = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
+  SurfacePtr loaded(IMG_Load(path.c_str()), SDL_FreeSurface);
   ASSERT_TRUE(loaded) << IMG_GetError();
-  EXPECT_EQ(loaded->w, kW);
-  EXPECT_EQ(loaded->h, kH);
-  SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  Frame file{std::move(argb), {}};
-  Frame direct;
-  direct.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
-  ASSERT_TRUE(renderToSurface(engine, direct.surface.get(), error)) << error;
-  for (auto [x, y] : {std::pair{40, 120}, {160, 120}, {40, 280}, {160, 280}, {100, 390}})
-    EXPECT_TRUE(near(file.at(x, y), direct.at(x, y), 0))
-        << x << "," << y << ": file " << str(file.at(x, y)) << ", drawn " << str(direct.at(x, y));
+  SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0),
+                  SDL_FreeSurface);
+  ASSERT_TRUE(argb);
+  ASSERT_EQ(argb->w, kW);
+  ASSERT_EQ(argb->h, kH);
+  // Every pixel, read back through the image library's own decoder.
+  const Frame direct = drawnAfresh(engine);
+  int differ = 0;
+  for (int y = 0; y < kH; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < kW; ++x)
+      differ +=
+          (row[x] & 0xFFFFFFu) == (direct.px[static_cast<std::size_t>(y) * kW + x] & 0xFFFFFFu) ? 0
+                                                                                                : 1;
+  }
+  EXPECT_EQ(differ, 0);
 
   EXPECT_FALSE(writeScreenshot(engine, (dir / "no" / "such" / "x.png").string(), error));
   EXPECT_NE(error.find("no/such/x.png"), std::string::npos) << error;

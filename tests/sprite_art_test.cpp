@@ -23,8 +23,8 @@ struct Px {
   int r, g, b, a;
 };
 
-Px at(const SDL_Surface* s, int x, int y) {
-  const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+Px at(const RgbaImage& s, int x, int y) {
+  const std::uint8_t* p = s.at(x, y);
   return {p[0], p[1], p[2], p[3]};
 }
 
@@ -33,10 +33,10 @@ struct Bounds {
   bool empty() const { return x1 < 0; }
 };
 
-Bounds opaque(const SDL_Surface* s, int alpha = 16) {
+Bounds opaque(const RgbaImage& s, int alpha = 16) {
   Bounds b;
-  for (int y = 0; y < s->h; ++y)
-    for (int x = 0; x < s->w; ++x)
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x)
       if (at(s, x, y).a > alpha) {
         b.x0 = std::min(b.x0, x);
         b.y0 = std::min(b.y0, y);
@@ -58,7 +58,7 @@ PaintedSprite paint(const json& d, float ppu = 40, std::string* warning = nullpt
     *warning = w;
   else
     EXPECT_EQ(w, "") << d.dump();
-  EXPECT_NE(s.surface, nullptr) << d.dump();
+  EXPECT_FALSE(s.image.empty()) << d.dump();
   return s;
 }
 
@@ -85,21 +85,20 @@ TEST(SpriteArt, FlatShapesFillTheirOutlineAndNothingElse) {
     json d = c.d;
     d["size"] = {2, 1};
     PaintedSprite s = paint(d);
-    SDL_Surface* surf = s.surface.get();
-    Px mid = at(surf, surf->w / 2, surf->h / 2);
+    const RgbaImage& surf = s.image;
+    Px mid = at(surf, surf.w / 2, surf.h / 2);
     EXPECT_TRUE(near(mid, 255, 0, 0)) << d.dump();
     EXPECT_NEAR(mid.a, c.alpha, 1) << d.dump();
     EXPECT_EQ(at(surf, 0, 0).a == 0, c.cornerClear) << d.dump();
   }
 }
 
-TEST(SpriteArt, SurfaceFollowsSizeAndPixelsPerUnit) {
+TEST(SpriteArt, PictureFollowsSizeAndPixelsPerUnit) {
   json d = {{"shape", "rect"}, {"size", {2, 1}}};
   for (float ppu : {10.0f, 25.0f, 64.0f}) {
     PaintedSprite s = paint(d, ppu);
-    EXPECT_EQ(s.surface->w, static_cast<int>(2 * ppu));
-    EXPECT_EQ(s.surface->h, static_cast<int>(ppu));
-    EXPECT_EQ(s.surface->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+    EXPECT_EQ(s.image.w, static_cast<int>(2 * ppu));
+    EXPECT_EQ(s.image.h, static_cast<int>(ppu));
     EXPECT_FLOAT_EQ(s.width, 2);
     EXPECT_FLOAT_EQ(s.height, 1);
   }
@@ -107,7 +106,7 @@ TEST(SpriteArt, SurfaceFollowsSizeAndPixelsPerUnit) {
   PaintedSprite fig = paint({{"shape", "figure"}}, 20);
   EXPECT_FLOAT_EQ(fig.width, 3);
   EXPECT_FLOAT_EQ(fig.height, 7.5f);
-  EXPECT_EQ(fig.surface->h, 150);
+  EXPECT_EQ(fig.image.h, 150);
 }
 
 TEST(SpriteArt, PivotNamesAndPairs) {
@@ -128,10 +127,10 @@ TEST(SpriteArt, PivotNamesAndPairs) {
 }
 
 // How many pixels in the middle third are darker (or lighter) than `level`.
-int countInMiddle(const SDL_Surface* s, bool darker, int level) {
+int countInMiddle(const RgbaImage& s, bool darker, int level) {
   int n = 0;
-  for (int y = s->h / 3; y < 2 * s->h / 3; ++y)
-    for (int x = s->w / 4; x < 3 * s->w / 4; ++x) {
+  for (int y = s.h / 3; y < 2 * s.h / 3; ++y)
+    for (int x = s.w / 4; x < 3 * s.w / 4; ++x) {
       Px p = at(s, x, y);
       int v = (p.r + p.g + p.b) / 3;
       if (p.a > 200 && (darker ? v < level : v > level)) ++n;
@@ -142,27 +141,27 @@ int countInMiddle(const SDL_Surface* s, bool darker, int level) {
 TEST(SpriteArt, LabelsShowInAContrastingColour) {
   json light = {{"shape", "rounded"}, {"color", "#ffffff"}, {"size", {3, 1}}};
   json dark = {{"shape", "rounded"}, {"color", "#202020"}, {"size", {3, 1}}};
-  EXPECT_EQ(countInMiddle(paint(light).surface.get(), true, 128), 0);
-  EXPECT_EQ(countInMiddle(paint(dark).surface.get(), false, 128), 0);
+  EXPECT_EQ(countInMiddle(paint(light).image, true, 128), 0);
+  EXPECT_EQ(countInMiddle(paint(dark).image, false, 128), 0);
 
   light["label"] = "Hello";
   dark["label"] = "Hello";
-  EXPECT_GT(countInMiddle(paint(light).surface.get(), true, 128), 40);
-  EXPECT_GT(countInMiddle(paint(dark).surface.get(), false, 128), 40);
+  EXPECT_GT(countInMiddle(paint(light).image, true, 128), 40);
+  EXPECT_GT(countInMiddle(paint(dark).image, false, 128), 40);
 
   // An asked-for colour wins over the automatic one.
   light["labelColor"] = "#ff0000";
-  SurfacePtr red = std::move(paint(light).surface);
+  RgbaImage red = std::move(paint(light).image);
   int reds = 0;
-  for (int y = 0; y < red->h; ++y)
-    for (int x = 0; x < red->w; ++x)
-      if (near(at(red.get(), x, y), 255, 0, 0, 10)) ++reds;
+  for (int y = 0; y < red.h; ++y)
+    for (int x = 0; x < red.w; ++x)
+      if (near(at(red, x, y), 255, 0, 0, 10)) ++reds;
   EXPECT_GT(reds, 40);
 
   // Numbers are labels too, and a digit draws nothing but its numeral.
   PaintedSprite digit = paint({{"shape", "digit"}, {"label", 7}, {"size", {1, 1}}});
-  EXPECT_FALSE(opaque(digit.surface.get()).empty());
-  EXPECT_EQ(at(digit.surface.get(), 0, 0).a, 0);
+  EXPECT_FALSE(opaque(digit.image).empty());
+  EXPECT_EQ(at(digit.image, 0, 0).a, 0);
 }
 
 TEST(SpriteArt, PatternsLayTheirSecondColourOverTheFirst) {
@@ -172,39 +171,38 @@ TEST(SpriteArt, PatternsLayTheirSecondColourOverTheFirst) {
               {"pattern", pattern},
               {"patternColor", "#0000ff"},
               {"size", {2, 2}}};
-    SurfacePtr s = std::move(paint(d).surface);
+    RgbaImage s = std::move(paint(d).image);
     int base = 0, ink = 0;
-    for (int y = 0; y < s->h; ++y)
-      for (int x = 0; x < s->w; ++x) {
-        Px p = at(s.get(), x, y);
+    for (int y = 0; y < s.h; ++y)
+      for (int x = 0; x < s.w; ++x) {
+        Px p = at(s, x, y);
         if (near(p, 255, 255, 255, 8)) ++base;
         if (p.b > 150 && p.r < 120) ++ink;
       }
-    int all = s->w * s->h;
+    int all = s.w * s.h;
     EXPECT_GT(base, all / 10) << pattern;
     EXPECT_GT(ink, all / 50) << pattern;
   }
 }
 
 TEST(SpriteArt, TrimGradientAndBarColourTheRightPlaces) {
-  SurfacePtr trimmed = std::move(
+  RgbaImage trimmed = std::move(
       paint({{"shape", "rect"}, {"color", "#ffffff"}, {"trim", "#ff0000"}, {"size", {2, 2}}})
-          .surface);
-  EXPECT_TRUE(near(at(trimmed.get(), 0, trimmed->h / 2), 255, 0, 0));
-  EXPECT_TRUE(near(at(trimmed.get(), trimmed->w / 2, trimmed->h / 2), 255, 255, 255));
+          .image);
+  EXPECT_TRUE(near(at(trimmed, 0, trimmed.h / 2), 255, 0, 0));
+  EXPECT_TRUE(near(at(trimmed, trimmed.w / 2, trimmed.h / 2), 255, 255, 255));
 
-  SurfacePtr grad = std::move(
-      paint({{"shape", "gradient"}, {"colors", {"#ff0000", "#0000ff"}}, {"size", {2, 2}}}).surface);
-  Px top = at(grad.get(), grad->w / 2, 0), bottom = at(grad.get(), grad->w / 2, grad->h - 1);
+  RgbaImage grad = std::move(
+      paint({{"shape", "gradient"}, {"colors", {"#ff0000", "#0000ff"}}, {"size", {2, 2}}}).image);
+  Px top = at(grad, grad.w / 2, 0), bottom = at(grad, grad.w / 2, grad.h - 1);
   EXPECT_GT(top.r, 240);
   EXPECT_LT(top.b, 15);
   EXPECT_GT(bottom.b, 240);
   EXPECT_LT(bottom.r, 15);
 
-  SurfacePtr bar = std::move(
-      paint({{"shape", "bar"}, {"color", "#0000ff"}, {"value", 0.5}, {"size", {4, 0.5}}}).surface);
-  Px filled = at(bar.get(), bar->w / 4, bar->h / 2),
-     empty = at(bar.get(), 3 * bar->w / 4, bar->h / 2);
+  RgbaImage bar = std::move(
+      paint({{"shape", "bar"}, {"color", "#0000ff"}, {"value", 0.5}, {"size", {4, 0.5}}}).image);
+  Px filled = at(bar, bar.w / 4, bar.h / 2), empty = at(bar, 3 * bar.w / 4, bar.h / 2);
   EXPECT_LT(filled.r, 60);
   EXPECT_GT(empty.r, 150);
 }
@@ -228,20 +226,20 @@ TEST(SpriteArt, EveryFigurePartPaintsInItsPlaceInsideTheFrame) {
     for (int style = 1; style <= 4; ++style) {
       json d = {{"shape", "layer"}, {"part", p.part}, {"style", style}, {"size", {6, 7.5}}};
       PaintedSprite s = paint(d, kPpu);
-      Bounds b = opaque(s.surface.get(), 8);
+      Bounds b = opaque(s.image, 8);
       ASSERT_FALSE(b.empty()) << d.dump();
       EXPECT_GE(b.x0, static_cast<int>(1.5f * kPpu)) << d.dump();
       EXPECT_LT(b.x1, static_cast<int>(4.5f * kPpu)) << d.dump();
-      float mid = (static_cast<float>(b.y0 + b.y1) / 2) / static_cast<float>(s.surface->h);
+      float mid = (static_cast<float>(b.y0 + b.y1) / 2) / static_cast<float>(s.image.h);
       EXPECT_GE(mid, p.top) << d.dump();
       EXPECT_LE(mid, p.bottom) << d.dump();
     }
 }
 
-int differingPixels(const SDL_Surface* a, const SDL_Surface* b) {
+int differingPixels(const RgbaImage& a, const RgbaImage& b) {
   int n = 0;
-  for (int y = 0; y < a->h; ++y)
-    for (int x = 0; x < a->w; ++x) {
+  for (int y = 0; y < a.h; ++y)
+    for (int x = 0; x < a.w; ++x) {
       Px p = at(a, x, y), q = at(b, x, y);
       if (std::abs(p.a - q.a) > 40 ||
           std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60)
@@ -253,7 +251,7 @@ int differingPixels(const SDL_Surface* a, const SDL_Surface* b) {
 // Told apart as the studio shows them: the item buttons' icons.
 TEST(SpriteArt, EachStyleOfAPartHasItsOwnCut) {
   for (const std::string& part : kParts) {
-    std::vector<SurfacePtr> styles;
+    std::vector<RgbaImage> styles;
     for (int style = 1; style <= 4; ++style)
       styles.push_back(std::move(paint({{"shape", "layer"},
                                         {"part", part},
@@ -261,39 +259,39 @@ TEST(SpriteArt, EachStyleOfAPartHasItsOwnCut) {
                                         {"icon", true},
                                         {"size", {1.2, 1.2}}},
                                        50)
-                                     .surface));
-    const int enough = styles[0]->w * styles[0]->h / 50;
+                                     .image));
+    const int enough = styles[0].w * styles[0].h / 50;
     for (size_t i = 0; i < styles.size(); ++i)
       for (size_t j = i + 1; j < styles.size(); ++j)
-        EXPECT_GT(differingPixels(styles[i].get(), styles[j].get()), enough)
+        EXPECT_GT(differingPixels(styles[i], styles[j]), enough)
             << part << " styles " << i + 1 << " and " << j + 1;
   }
 }
 
 TEST(SpriteArt, LayersStackOntoTheFigure) {
   constexpr float kPpu = 40;
-  auto pixelAt = [&](const SDL_Surface* s, float fx, float fy) {
+  auto pixelAt = [&](const RgbaImage& s, float fx, float fy) {
     return at(s, static_cast<int>(fx * kPpu), static_cast<int>(fy * kPpu));
   };
   PaintedSprite fig = paint({{"shape", "figure"}, {"skin", "#c08060"}, {"pivot", "bottom"}}, kPpu);
   EXPECT_FLOAT_EQ(fig.pivotY, 0);
-  Px cheek = pixelAt(fig.surface.get(), 1.5f, 1.2f);
+  Px cheek = pixelAt(fig.image, 1.5f, 1.2f);
   EXPECT_TRUE(near(cheek, 0xc0, 0x80, 0x60, 12));
-  EXPECT_EQ(pixelAt(fig.surface.get(), 0.1f, 0.1f).a, 0);
+  EXPECT_EQ(pixelAt(fig.image, 0.1f, 0.1f).a, 0);
 
   // The same point of the frame is the waist of every piece worn there.
   for (const char* part : {"dress", "bottom"}) {
     PaintedSprite layer = paint({{"shape", "layer"}, {"part", part}, {"color", "#2040c0"}}, kPpu);
-    Px waist = pixelAt(layer.surface.get(), 1.5f, 3.8f);
+    Px waist = pixelAt(layer.image, 1.5f, 3.8f);
     EXPECT_GT(waist.a, 250) << part;
     EXPECT_GT(waist.b, waist.r) << part;
-    EXPECT_EQ(pixelAt(layer.surface.get(), 1.5f, 1.2f).a, 0) << part << " covers the face";
+    EXPECT_EQ(pixelAt(layer.image, 1.5f, 1.2f).a, 0) << part << " covers the face";
   }
   // A frame of another shape keeps the figure whole, standing on its bottom.
   PaintedSprite wide = paint({{"shape", "figure"}, {"size", {6, 7.5}}}, 10);
-  Bounds b = opaque(wide.surface.get());
-  EXPECT_GT(b.y1, wide.surface->h - 5);
-  EXPECT_NEAR((b.x0 + b.x1) / 2, wide.surface->w / 2, 2);
+  Bounds b = opaque(wide.image);
+  EXPECT_GT(b.y1, wide.image.h - 5);
+  EXPECT_NEAR((b.x0 + b.x1) / 2, wide.image.w / 2, 2);
 }
 
 TEST(SpriteArt, IconsCentreTheItemOnARoundedTile) {
@@ -301,14 +299,14 @@ TEST(SpriteArt, IconsCentreTheItemOnARoundedTile) {
     json d = {{"shape", "layer"},   {"part", part}, {"icon", true},
               {"color", "#20c040"}, {"style", 2},   {"size", {1.2, 1.2}}};
     PaintedSprite s = paint(d, 50);
-    SDL_Surface* surf = s.surface.get();
-    EXPECT_EQ(surf->w, 60);
+    const RgbaImage& surf = s.image;
+    EXPECT_EQ(surf.w, 60);
     EXPECT_EQ(at(surf, 0, 0).a, 0) << part;
-    EXPECT_EQ(at(surf, surf->w / 2, surf->h / 3).a, 255) << part;
+    EXPECT_EQ(at(surf, surf.w / 2, surf.h / 3).a, 255) << part;
     // the item's own colour shows around the middle of the tile
     int green = 0;
-    for (int y = surf->h / 3; y < 2 * surf->h / 3; ++y)
-      for (int x = surf->w / 3; x < 2 * surf->w / 3; ++x) {
+    for (int y = surf.h / 3; y < 2 * surf.h / 3; ++y)
+      for (int x = surf.w / 3; x < 2 * surf.w / 3; ++x) {
         Px p = at(surf, x, y);
         if (p.g > p.r + 40 && p.g > p.b + 40) ++green;
       }
@@ -323,19 +321,19 @@ TEST(SpriteArt, AvatarIsARoundPortrait) {
                            {"trim", "#ff0000"},
                            {"size", {1, 1}}},
                           60);
-  SDL_Surface* surf = s.surface.get();
+  const RgbaImage& surf = s.image;
   EXPECT_EQ(at(surf, 0, 0).a, 0);
-  EXPECT_TRUE(near(at(surf, surf->w / 2, 1), 255, 0, 0, 40));
+  EXPECT_TRUE(near(at(surf, surf.w / 2, 1), 255, 0, 0, 40));
   int skin = 0;
-  for (int y = surf->h / 3; y < 2 * surf->h / 3; ++y)
-    for (int x = surf->w / 3; x < 2 * surf->w / 3; ++x)
+  for (int y = surf.h / 3; y < 2 * surf.h / 3; ++y)
+    for (int x = surf.w / 3; x < 2 * surf.w / 3; ++x)
       if (near(at(surf, x, y), 0xc0, 0x80, 0x60, 20)) ++skin;
   EXPECT_GT(skin, 50);
 }
 
-bool hasMagenta(const SDL_Surface* s) {
-  for (int y = 0; y < s->h; ++y)
-    for (int x = 0; x < s->w; ++x)
+bool hasMagenta(const RgbaImage& s) {
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x)
       if (near(at(s, x, y), 255, 0, 255, 4)) return true;
   return false;
 }
@@ -363,20 +361,20 @@ TEST(SpriteArt, WhatCannotBeReadIsMarkedAndSaid) {
     std::string warning;
     PaintedSprite s = paint(c.d, 20, &warning);
     EXPECT_NE(warning.find(c.says), std::string::npos) << c.d.dump() << " said: " << warning;
-    ASSERT_NE(s.surface, nullptr);
-    EXPECT_EQ(hasMagenta(s.surface.get()), c.placeholder) << c.d.dump();
+    ASSERT_FALSE(s.image.empty());
+    EXPECT_EQ(hasMagenta(s.image), c.placeholder) << c.d.dump();
   }
   // The placeholder keeps the asked-for size, so layouts hold.
   std::string warning;
   PaintedSprite s = paintSprite({{"shape", "nope"}, {"size", {2, 1}}}, 10, &warning);
-  EXPECT_EQ(s.surface->w, 20);
-  EXPECT_EQ(s.surface->h, 10);
-  // A bad scale still gives a surface.
+  EXPECT_EQ(s.image.w, 20);
+  EXPECT_EQ(s.image.h, 10);
+  // A bad scale still gives a picture.
   PaintedSprite tiny = paintSprite({{"shape", "rect"}}, 0, &warning);
-  ASSERT_NE(tiny.surface, nullptr);
+  ASSERT_FALSE(tiny.image.empty());
   EXPECT_NE(warning, "");
   // The warning is optional.
-  EXPECT_NE(paintSprite({{"shape", "nope"}}, 10).surface, nullptr);
+  EXPECT_FALSE(paintSprite({{"shape", "nope"}}, 10).image.empty());
 }
 
 // Fonts are found through fontconfig; a machine without the game's face still

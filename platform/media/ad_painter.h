@@ -2,9 +2,8 @@
 // composited, so a screenshot shows them as the window does.
 #pragma once
 
-#include <SDL.h>
-
 #include "platform/media/compositor.h"
+#include "platform/media/pixel_types.h"
 #include "platform/media/sprite_store.h"
 
 namespace bride {
@@ -14,8 +13,8 @@ class Engine;
 struct AdPainter {
   Compositor& comp;
   SpriteStore& store;
-  SDL_Rect area;   // where the frame goes on the target; its size is the frame's
-  int devW, devH;  // the device screen the placeholders are measured on
+  int frameW, frameH;  // the frame's size in pixels
+  int devW, devH;      // the device screen the placeholders are measured on
 
   // `videoSeconds`: what is left of a showing rewarded video, negative for no
   // countdown.

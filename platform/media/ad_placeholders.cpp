@@ -10,7 +10,7 @@
 namespace bride {
 
 bool AdPlaceholders::covers(float x, float y) const {
-  auto in = [x, y](const SDL_FRect& r) {
+  auto in = [x, y](const FloatRect& r) {
     return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
   };
   return fullScreen || (banner && in(bannerRect)) || (mrec && in(mrecRect));

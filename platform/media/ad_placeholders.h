@@ -4,7 +4,7 @@
 // renderer marks as the phone shows them.
 #pragma once
 
-#include <SDL.h>
+#include "platform/media/pixel_types.h"
 
 namespace bride {
 
@@ -13,9 +13,9 @@ class Engine;
 struct AdPlaceholders {
   bool banner = false, mrec = false;
   bool fullScreen = false;  // an interstitial or a rewarded video covers everything
-  SDL_FRect bannerRect{}, mrecRect{}, closeRect{};
+  FloatRect bannerRect{}, mrecRect{}, closeRect{};
   // The phone's cutout strips (empty on a screen without them).
-  SDL_FRect topCutout{}, bottomCutout{};
+  FloatRect topCutout{}, bottomCutout{};
 
   bool covers(float x, float y) const;
   bool onClose(float x, float y) const;

@@ -79,8 +79,8 @@ const PixelLoops& loops() {
   return chosen;
 }
 
-std::uint32_t premultiplied(SDL_Color c) {
-  return scale(0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b, c.a);
+std::uint32_t premultiplied(Rgba8 c) {
+  return scale(0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b, c.a);
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ void Compositor::setBands(int rows, int helpers) {
   minPooledPixels_ = 0;
 }
 
-void Compositor::begin(int width, int height, SDL_Color background) {
+void Compositor::begin(int width, int height, Rgba8 background) {
   w_ = std::max(0, width);
   h_ = std::max(0, height);
   frame_.resize(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_));
@@ -121,7 +121,7 @@ bool Compositor::clip(Op& op) const {
   return op.x0 < op.x1 && op.y0 < op.y1;
 }
 
-void Compositor::fill(int x0, int y0, int x1, int y1, SDL_Color color) {
+void Compositor::fill(int x0, int y0, int x1, int y1, Rgba8 color) {
   Op op{Op::Kind::Fill};
   op.x0 = std::max(0, x0);
   op.y0 = std::max(0, y0);
@@ -357,9 +357,9 @@ void Compositor::drawBand(int y0, int y1, const Output* out) {
   }
   if (!out) return;
   for (int y = std::max(y0, out->y0); y < std::min(y1, out->y1); ++y)
-    std::memcpy(
-        static_cast<Uint8*>(out->pixels) + static_cast<std::ptrdiff_t>(y - out->y0) * out->pitch,
-        frame_.data() + static_cast<std::size_t>(y) * w_, sizeof(std::uint32_t) * w_);
+    std::memcpy(static_cast<std::uint8_t*>(out->pixels) +
+                    static_cast<std::ptrdiff_t>(y - out->y0) * out->pitch,
+                frame_.data() + static_cast<std::size_t>(y) * w_, sizeof(std::uint32_t) * w_);
 }
 
 }  // namespace bride

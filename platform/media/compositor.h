@@ -6,14 +6,13 @@
 // comes out the same however it is split.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "platform/math.h"
 #include "platform/media/compositor_pool.h"
+#include "platform/media/pixel_types.h"
 
 namespace bride {
 
@@ -37,8 +36,10 @@ struct Pixmap {
   void scanRows() { scanRows(0, h); }
   bool empty() const { return w <= 0 || h <= 0; }
 
-  // From a surface of any format with straight alpha (none: opaque).
-  static Pixmap fromSurface(SDL_Surface* surface);
+  // From straight-alpha 0xAARRGGBB words, rows `pitch` words apart.
+  static Pixmap fromArgb(const std::uint32_t* argb, int width, int height, int pitch);
+  // From straight-alpha bytes in the order r, g, b, a, rows packed.
+  static Pixmap fromRgba(const std::uint8_t* rgba, int width, int height);
 };
 
 // A colour a picture is multiplied by, per channel.
@@ -82,14 +83,14 @@ class Compositor {
   Compositor();
 
   // Starts a frame of width x height pixels cleared to `background`.
-  void begin(int width, int height, SDL_Color background);
+  void begin(int width, int height, Rgba8 background);
   int width() const { return w_; }
   int height() const { return h_; }
   const std::uint32_t* pixels() const { return frame_.data(); }
 
   // Queued in drawing order until run(). Coordinates are frame pixels; anything
   // outside the frame is clipped. Images must live until run() returns.
-  void fill(int x0, int y0, int x1, int y1, SDL_Color color);  // straight alpha
+  void fill(int x0, int y0, int x1, int y1, Rgba8 color);  // straight alpha
   // The columns [0, cols) of `image` with its top left at (x, y), at `alpha`.
   void blit(const Pixmap& image, int x, int y, int cols, std::uint8_t alpha);
   void warp(const Pixmap& image, const Warp& warp, Tint tint, std::uint8_t alpha);

@@ -12,7 +12,7 @@ namespace bride {
 
 void collectDrawList(Engine& engine, const Affine2& screen, DrawList& out) {
   std::vector<DrawItem>& items = out.items;
-  std::vector<SDL_Rect>& clips = out.clips;
+  std::vector<IntRect>& clips = out.clips;
   items.clear();
   clips.clear();
   // Each object with the clip it is drawn under.
@@ -56,11 +56,10 @@ void collectDrawList(Engine& engine, const Affine2& screen, DrawList& out) {
         y1 = std::max(y1, c.y);
       }
       auto px = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e6f, 1e6f))); };
-      SDL_Rect box{px(x0), px(y0), px(x1) - px(x0), px(y1) - px(y0)};
+      IntRect box{px(x0), px(y0), px(x1) - px(x0), px(y1) - px(y0)};
       if (clip >= 0) {
-        SDL_Rect cut;
-        if (!SDL_IntersectRect(&box, &clips[static_cast<std::size_t>(clip)], &cut))
-          cut = {0, 0, 0, 0};
+        IntRect cut;
+        if (!intersect(box, clips[static_cast<std::size_t>(clip)], cut)) cut = {0, 0, 0, 0};
         box = cut;
       }
       inner = static_cast<int>(clips.size());

@@ -3,11 +3,10 @@
 // scroll-view viewport (if any) that clips it.
 #pragma once
 
-#include <SDL.h>
-
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/media/pixel_types.h"
 
 namespace bride {
 
@@ -26,7 +25,7 @@ struct DrawList {
   std::vector<DrawItem> items;
   // What the viewports of scroll views keep their descendants inside, in frame
   // pixels (nested viewports already cut down to the outer ones).
-  std::vector<SDL_Rect> clips;
+  std::vector<IntRect> clips;
 };
 
 // Fills `out` from the engine's tree, sorted by order with ties in tree order;

@@ -68,8 +68,7 @@ Picture Picture::whole(Pixmap img) {
   return p;
 }
 
-Picture Picture::fromSurface(SDL_Surface* surface) {
-  Pixmap all = Pixmap::fromSurface(surface);
+Picture Picture::inked(Pixmap all) {
   Picture p;
   if (all.empty()) return p;
   p.fullW = all.w;

@@ -5,8 +5,6 @@
 // exact sizes it stands still at, so a full redraw only blends them.
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -43,8 +41,8 @@ struct Picture {
   // Drops the copies not asked for since `frame`; returns the pixels left in copies.
   long long forgetCopies(std::uint64_t frame);
 
-  // Cut to its ink, from a surface of any format with straight alpha.
-  static Picture fromSurface(SDL_Surface* surface);
+  // Cut to its ink.
+  static Picture inked(Pixmap all);
   // As it is, clear margins and all (a label, whose box is its layout).
   static Picture whole(Pixmap img);
 

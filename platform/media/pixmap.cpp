@@ -1,8 +1,7 @@
-// Pictures in premultiplied ARGB: made clear or from an SDL surface, and
+// Pictures in premultiplied ARGB: made clear or from straight-alpha pixels, and
 // scanned row by row for where they have ink and where they are solid.
 #include <algorithm>
 
-#include "art/sprite_art.h"
 #include "platform/media/compositor.h"
 #include "platform/media/pixel_ops.h"
 
@@ -46,17 +45,31 @@ void Pixmap::scanRows(int y0, int y1) {
   }
 }
 
-Pixmap Pixmap::fromSurface(SDL_Surface* surface) {
+Pixmap Pixmap::fromArgb(const std::uint32_t* argb, int width, int height, int pitch) {
   Pixmap img;
-  if (!surface) return img;
-  SurfacePtr argb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
   if (!argb) return img;
-  img.reset(argb->w, argb->h);
+  img.reset(width, height);
   for (int y = 0; y < img.h; ++y) {
-    const auto* src = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+    const std::uint32_t* src = argb + static_cast<std::ptrdiff_t>(y) * pitch;
     std::uint32_t* out = img.row(y);
     for (int x = 0; x < img.w; ++x) out[x] = scale(src[x] | 0xFF000000u, src[x] >> 24);
+  }
+  img.scanRows();
+  return img;
+}
+
+Pixmap Pixmap::fromRgba(const std::uint8_t* rgba, int width, int height) {
+  Pixmap img;
+  if (!rgba) return img;
+  img.reset(width, height);
+  for (int y = 0; y < img.h; ++y) {
+    const std::uint8_t* src = rgba + static_cast<std::size_t>(y) * img.w * 4;
+    std::uint32_t* out = img.row(y);
+    for (int x = 0; x < img.w; ++x, src += 4) {
+      const std::uint32_t rgb =
+          (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
+      out[x] = scale(rgb | 0xFF000000u, src[3]);
+    }
   }
   img.scanRows();
   return img;

@@ -18,36 +18,25 @@ namespace bride {
 // fastest deflate, run on several bands of rows at once. Each band is a raw
 // deflate stream ended on a byte boundary (a sync flush), so the bands joined
 // are one zlib stream; the checksums of the bands combine into its own.
-bool writePng(SDL_Surface* s, const std::string& path, std::string& error) {
-  const int w = s->w, h = s->h;
+bool writePng(const std::uint32_t* pixels, int w, int h, const std::string& path,
+              std::string& error) {
+  if (!pixels || w <= 0 || h <= 0) {
+    error = "cannot encode " + path + ": the frame is empty";
+    return false;
+  }
   const std::size_t stride = 1 + static_cast<std::size_t>(w) * 3;
   std::vector<unsigned char> raw(stride * static_cast<std::size_t>(h));
   auto filterRows = [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
-      const auto* px =
-          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-      const auto* above = y > 0 ? reinterpret_cast<const Uint32*>(
-                                      static_cast<const Uint8*>(s->pixels) + (y - 1) * s->pitch)
-                                : nullptr;
+      const std::uint32_t* px = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+      const std::uint32_t* above = y > 0 ? px - w : nullptr;
       unsigned char* out = &raw[stride * static_cast<std::size_t>(y)];
       *out++ = 2;  // up
-      if (s->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        for (int x = 0; x < w; ++x) {
-          const Uint32 p = px[x], u = above ? above[x] : 0;
-          *out++ = static_cast<unsigned char>((p >> 16) - (u >> 16));
-          *out++ = static_cast<unsigned char>((p >> 8) - (u >> 8));
-          *out++ = static_cast<unsigned char>(p - u);
-        }
-        continue;
-      }
       for (int x = 0; x < w; ++x) {
-        Uint8 r, g, b;
-        SDL_GetRGB(px[x], s->format, &r, &g, &b);
-        Uint8 ur = 0, ug = 0, ub = 0;
-        if (above) SDL_GetRGB(above[x], s->format, &ur, &ug, &ub);
-        *out++ = static_cast<unsigned char>(r - ur);
-        *out++ = static_cast<unsigned char>(g - ug);
-        *out++ = static_cast<unsigned char>(b - ub);
+        const std::uint32_t p = px[x], u = above ? above[x] : 0;
+        *out++ = static_cast<unsigned char>((p >> 16) - (u >> 16));
+        *out++ = static_cast<unsigned char>((p >> 8) - (u >> 8));
+        *out++ = static_cast<unsigned char>(p - u);
       }
     }
   };

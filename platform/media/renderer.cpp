@@ -1,11 +1,10 @@
-// Draws the scene tree and the ad placeholders with the compositor into one
-// frame handed to SDL's renderer. A frame is composited only where something
-// on it changed since the frame before: each drawn thing is known by what it
-// shows and where, and only the rectangles of the things that changed (where
-// they were and where they are) are drawn again and uploaded.
+// The frame drawer: the scene tree and the ad placeholders drawn with the
+// compositor into one frame of plain pixels. A frame is composited only where
+// something on it changed since the frame before: each drawn thing is known by
+// what it shows and where, and only the rectangles of the things that changed
+// (where they were and where they are) are drawn again, so only their rows
+// need copying to the screen.
 #include "platform/media/renderer.h"
-
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "art/sprite_art.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/media/ad_painter.h"
@@ -37,16 +35,12 @@ constexpr std::size_t kMaxDamageAreas = 12;
 constexpr long long kMaxCopyPixels = 6 << 20;
 constexpr int kMaxCopySide = 4096;
 
-struct TextureFree {
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
-using TexturePtr = std::unique_ptr<SDL_Texture, TextureFree>;
 using Area = Compositor::Area;
 
-Uint8 channel(float v) {
-  return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+std::uint8_t channel(float v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
 }
-SDL_Color toSdl(Color c) {
+Rgba8 toRgba8(Color c) {
   return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
@@ -105,19 +99,13 @@ std::vector<Area> merged(std::vector<Area> in) {
 
 }  // namespace
 
-struct SceneRenderer::Impl {
-  SDL_Renderer* r;
-  Compositor comp;
+struct FrameDrawer::Impl {
+  Compositor comp;  // holds the frame itself between updates
   SpriteStore store;
-  // The frame as it goes to the renderer; only its changed rows are uploaded.
-  TexturePtr frameTex;
-  int frameW = 0, frameH = 0;
   Picture sparkle;
-
-  // The overlay's own small frame, so the scene's frame never holds it.
-  Compositor overlayComp;
-  TexturePtr overlayTex;
-  int overlayW = 0, overlayH = 0;
+  RenderStats stats;
+  double videoSeconds = -1;
+  int rowsFrom = 0, rowsTo = 0;  // the rows the last update drew again
 
   // What each drawn thing of the last frame showed, and where.
   struct Drawn {
@@ -132,9 +120,8 @@ struct SceneRenderer::Impl {
   bool stills = false;
   std::uint64_t frame = 0;
 
-  // The frame being drawn. Drawing is in the frame's own pixels: `area` is
-  // where the frame goes on the renderer's target.
-  SDL_Rect area{};
+  // The frame being drawn, in its own pixels.
+  int frameW = 0, frameH = 0;
   int devW = 1, devH = 1;
   float ppu = 1;   // frame pixels per world unit
   Affine2 screen;  // world to frame pixels
@@ -148,12 +135,10 @@ struct SceneRenderer::Impl {
   };
   std::vector<Bake> bakes;
 
-  explicit Impl(SDL_Renderer* renderer) : r(renderer) {
-    if (SurfacePtr s = makeSparkle(48)) sparkle = Picture::whole(Pixmap::fromSurface(s.get()));
-  }
+  Impl() : sparkle(Picture::whole(makeSparkle(48))) {}
 
-  bool visible(const SDL_FRect& b) const {
-    return b.x < area.w && b.y < area.h && b.x + b.w > 0 && b.y + b.h > 0;
+  bool visible(const FloatRect& b) const {
+    return b.x < frameW && b.y < frameH && b.x + b.w > 0 && b.y + b.h > 0;
   }
 
   Affine2 worldToTarget(const GameObject& o) const { return screen * o.worldMatrix(); }
@@ -163,8 +148,8 @@ struct SceneRenderer::Impl {
   // `fill` (a share of its width) only. Shown smaller than painted, it is
   // drawn from the level nearest its size; every stretch, turn and mirror is
   // filtered as it is blended. False when nothing of it falls on the screen.
-  bool quad(Picture& pic, Affine2 m, float x0, float y0, float w, float h, float fill,
-            SDL_Color mod, bool mirror) {
+  bool quad(Picture& pic, Affine2 m, float x0, float y0, float w, float h, float fill, Rgba8 mod,
+            bool mirror) {
     if (pic.empty() || !(w > 0) || !(h > 0)) return false;
     if (mirror) m = m * Affine2{-1, 0, 0, 1, 0, 0};
     const Vec3 p[4] = {m.apply({x0, y0 + h, 0}), m.apply({x0 + w, y0 + h, 0}),
@@ -262,14 +247,15 @@ struct SceneRenderer::Impl {
     SpriteStore::Sprite* s = store.sprite(engine, path);
     if (!s) return false;
     const float x0 = -s->pivotX * s->width, y0 = -s->pivotY * s->height;
-    return quad(s->pic, worldToTarget(o), x0, y0, s->width, s->height, fill, toSdl(color), mirror);
+    return quad(s->pic, worldToTarget(o), x0, y0, s->width, s->height, fill, toRgba8(color),
+                mirror);
   }
 
   bool drawText(const GameObject& o, const Text& t) {
     if (t.text.empty() || t.color.a <= 0 || t.size <= 0) return false;
     int px = static_cast<int>(std::lround(t.size * ppu));
     if (px < 2) return false;
-    SDL_Color c = toSdl(t.color);
+    const Rgba8 c = toRgba8(t.color);
     SpriteStore::Label* l = store.label(t.text, px, c, false);
     if (!l) return false;
     // A pixel of the label is a pixel of the screen, so the copy is exact.
@@ -333,9 +319,9 @@ struct SceneRenderer::Impl {
       float size =
           (0.12f + 0.16f * sparkleHash(seed, ui, cycle * 4 + 5)) * (0.4f + 0.6f * glow) * scale;
       Vec3 c = m.apply({lx, ly, 0});
-      SDL_FRect dst{c.x - size / 2, c.y - size / 2, size, size};
+      const FloatRect dst{c.x - size / 2, c.y - size / 2, size, size};
       if (size < 1 || !visible(dst)) continue;
-      SDL_Color col =
+      const Rgba8 col =
           colors[static_cast<std::size_t>(sparkleHash(seed, ui, cycle * 4 + 6) * colors.size()) %
                  colors.size()];
       // Each glint has its own size on every frame: drawn from the level of
@@ -437,7 +423,7 @@ struct SceneRenderer::Impl {
   std::vector<Area> damage() {
     bool all = redrawAll || last.size() != now.size();
     for (std::size_t i = 0; !all && i < now.size(); ++i) all = last[i].id != now[i].id;
-    if (all) return {Area{0, 0, area.w, area.h}};
+    if (all) return {Area{0, 0, frameW, frameH}};
     std::vector<Area> out;
     for (std::size_t i = 0; i < now.size(); ++i)
       if (last[i].look != now[i].look || last[i].pose != now[i].pose) {
@@ -447,75 +433,70 @@ struct SceneRenderer::Impl {
     return merged(std::move(out));
   }
 
-  // Draws the queued frame inside `areas` and uploads the rows they cover.
+  // Draws the queued frame inside `areas` and notes the rows they cover.
   void compose(const std::vector<Area>& areas) {
-    if (!frameTex || frameW != comp.width() || frameH != comp.height()) {
-      frameTex.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       comp.width(), comp.height()));
-      frameW = comp.width();
-      frameH = comp.height();
-      if (frameTex) SDL_SetTextureBlendMode(frameTex.get(), SDL_BLENDMODE_NONE);
-    }
     int y0 = frameH, y1 = 0;
     for (const Area& a : areas) {
       y0 = std::min(y0, a.y0);
       y1 = std::max(y1, a.y1);
     }
-    y0 = std::clamp(y0, 0, frameH);
-    y1 = std::clamp(y1, y0, frameH);
+    rowsFrom = std::clamp(y0, 0, frameH);
+    rowsTo = std::clamp(y1, rowsFrom, frameH);
     comp.setDamage(areas);
-    const SDL_Rect rows{0, y0, frameW, y1 - y0};
-    Compositor::Output out{nullptr, 0, y0, y1};
-    if (!frameTex || y0 == y1 ||
-        SDL_LockTexture(frameTex.get(), &rows, &out.pixels, &out.pitch) != 0) {
-      comp.run();
-      redrawAll = true;  // the texture missed these rows
-      return;
-    }
-    comp.run(&out);
-    SDL_UnlockTexture(frameTex.get());
-  }
-
-  void present() {
-    if (frameTex) SDL_RenderCopy(r, frameTex.get(), nullptr, &area);
+    comp.run();
   }
 };
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {}
-SceneRenderer::~SceneRenderer() = default;
+FrameDrawer::FrameDrawer() : impl_(std::make_unique<Impl>()) {}
+FrameDrawer::~FrameDrawer() = default;
 
-void SceneRenderer::invalidate() {
+void FrameDrawer::invalidate() {
   impl_->redrawAll = true;
 }
 
-void SceneRenderer::setStills(bool stills) {
+void FrameDrawer::setStills(bool stills) {
   impl_->stills = stills;
 }
 
-bool SceneRenderer::update(Engine& engine, const SDL_Rect* area) {
+void FrameDrawer::setVideoCountdown(double seconds) {
+  impl_->videoSeconds = seconds;
+}
+
+const RenderStats& FrameDrawer::stats() const {
+  return impl_->stats;
+}
+
+const std::uint32_t* FrameDrawer::pixels() const {
+  return impl_->comp.pixels();
+}
+
+int FrameDrawer::width() const {
+  return impl_->comp.width();
+}
+
+int FrameDrawer::height() const {
+  return impl_->comp.height();
+}
+
+std::pair<int, int> FrameDrawer::changedRows() const {
+  return {impl_->rowsFrom, impl_->rowsTo};
+}
+
+bool FrameDrawer::update(Engine& engine, int width, int height) {
   Impl& m = *impl_;
   ++m.frame;
-  stats_ = {};
-  SDL_Rect target{0, 0, 0, 0};
-  if (area) {
-    target = *area;
-  } else if (SDL_Texture* t = SDL_GetRenderTarget(m.r)) {
-    SDL_QueryTexture(t, nullptr, nullptr, &target.w, &target.h);
-  } else {
-    SDL_GetRendererOutputSize(m.r, &target.w, &target.h);
-  }
-  if (target.w <= 0 || target.h <= 0) {
-    m.area = target;
-    return false;
-  }
-  if (target.w != m.area.w || target.h != m.area.h) m.redrawAll = true;
-  const bool moved = target.x != m.area.x || target.y != m.area.y;
-  m.area = target;
+  RenderStats& stats = m.stats;
+  stats = {};
+  m.rowsFrom = m.rowsTo = 0;
+  if (width <= 0 || height <= 0) return false;
+  if (width != m.frameW || height != m.frameH) m.redrawAll = true;
+  m.frameW = width;
+  m.frameH = height;
   m.devW = std::max(1, engine.device().width);
   m.devH = std::max(1, engine.device().height);
   const Camera& cam = engine.camera();
-  const float sx = static_cast<float>(m.area.w) / m.devW,
-              sy = static_cast<float>(m.area.h) / m.devH;
+  const float sx = static_cast<float>(m.frameW) / m.devW,
+              sy = static_cast<float>(m.frameH) / m.devH;
   const float k = cam.pixelsPerUnit;  // device pixels per world unit
   m.ppu = k * std::max(sx, sy);
   m.screen = {k * sx, 0, 0, -k * sy, cam.origin.x * sx, cam.origin.y * sy};
@@ -526,9 +507,9 @@ bool SceneRenderer::update(Engine& engine, const SDL_Rect* area) {
   // paintings are made together on the pool before anything is queued.
   std::vector<std::uint64_t> poses(m.list.items.size());
   for (std::size_t i = 0; i < m.list.items.size(); ++i) poses[i] = m.pose(engine, m.list.items[i]);
-  stats_.spritesPainted = m.store.paintAsked(engine, m.comp);
+  stats.spritesPainted = m.store.paintAsked(engine, m.comp);
 
-  m.comp.begin(m.area.w, m.area.h, kSceneBackground);
+  m.comp.begin(m.frameW, m.frameH, kSceneBackground);
   m.now.clear();
   int clipped = -1;
   for (std::size_t i = 0; i < m.list.items.size(); ++i) {
@@ -538,7 +519,7 @@ bool SceneRenderer::update(Engine& engine, const SDL_Rect* area) {
       if (clipped < 0) {
         m.comp.clearClip();
       } else {
-        const SDL_Rect& c = m.list.clips[static_cast<std::size_t>(clipped)];
+        const IntRect& c = m.list.clips[static_cast<std::size_t>(clipped)];
         m.comp.setClip(c.x, c.y, c.x + c.w, c.y + c.h);
       }
     }
@@ -554,81 +535,26 @@ bool SceneRenderer::update(Engine& engine, const SDL_Rect* area) {
       drawn = m.drawInputField(*it.obj, *f);
     else if (auto* p = dynamic_cast<const ParticleEffect*>(it.c))
       drawn = m.drawParticles(engine, *it.obj, *p);
-    if (drawn) ++stats_.objectsDrawn;
+    if (drawn) ++stats.objectsDrawn;
     m.now.push_back({it.c, poses[i], m.look(engine, it, poses[i]), m.comp.queuedBounds(first)});
   }
   m.comp.clearClip();
   const std::size_t first = m.comp.queued();
-  AdPainter{m.comp, m.store, m.area, m.devW, m.devH}.draw(engine, videoSeconds_);
-  const std::uint64_t ads = m.adsLook(engine, videoSeconds_);
+  AdPainter{m.comp, m.store, m.frameW, m.frameH, m.devW, m.devH}.draw(engine, m.videoSeconds);
+  const std::uint64_t ads = m.adsLook(engine, m.videoSeconds);
   m.now.push_back({&m.sparkle, ads, ads, m.comp.queuedBounds(first)});
 
-  stats_.copiesMade = static_cast<int>(m.bakes.size());
+  stats.copiesMade = static_cast<int>(m.bakes.size());
   m.makeCopies();  // even with nothing to draw now: the copies count as made
   const std::vector<Area> areas = m.damage();
   m.redrawAll = false;
   if (!areas.empty()) m.compose(areas);
-  stats_.composited = !areas.empty();
+  stats.composited = !areas.empty();
   m.last.swap(m.now);
   m.lastPose.clear();
   for (const Impl::Drawn& d : m.last) m.lastPose[d.id] = d.pose;
   m.store.forgetOld();
-  return !areas.empty() || moved;
-}
-
-void SceneRenderer::present() {
-  impl_->present();
-}
-
-void SceneRenderer::draw(Engine& engine, const SDL_Rect* area) {
-  update(engine, area);
-  present();
-}
-
-void SceneRenderer::drawOverlay(const std::string& text) {
-  Impl& m = *impl_;
-  if (m.area.w <= 0) return;
-  std::vector<std::string> lines;
-  for (std::size_t at = 0;;) {
-    std::size_t nl = text.find('\n', at);
-    lines.push_back(text.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
-    if (nl == std::string::npos) break;
-    at = nl + 1;
-  }
-  const float px = std::max(12.f, m.area.h / 60.f);
-  const float lineH = px * 1.3f, pad = px * 0.5f;
-  std::vector<const SpriteStore::Label*> labels;
-  float width = 0;
-  for (const auto& l : lines) {
-    labels.push_back(
-        m.store.label(l, static_cast<int>(std::lround(px)), {255, 255, 255, 255}, true));
-    if (labels.back()) width = std::max(width, static_cast<float>(labels.back()->w));
-  }
-  const int boxW = std::min(m.area.w, static_cast<int>(std::ceil(width + 2 * pad)));
-  const int boxH = std::min(m.area.h, static_cast<int>(std::ceil(lineH * lines.size() + pad)));
-  if (boxW <= 0 || boxH <= 0) return;
-  Compositor& c = m.overlayComp;
-  c.begin(boxW, boxH, {24, 24, 28, 255});
-  for (std::size_t i = 0; i < labels.size(); ++i)
-    if (const SpriteStore::Label* l = labels[i])
-      c.blit(l->pic.img, static_cast<int>(pad),
-             static_cast<int>(std::round(pad / 2 + lineH * (i + 0.5f) - l->h / 2.f)), l->w, 255);
-  if (!m.overlayTex || m.overlayW != boxW || m.overlayH != boxH) {
-    m.overlayTex.reset(
-        SDL_CreateTexture(m.r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, boxW, boxH));
-    m.overlayW = boxW;
-    m.overlayH = boxH;
-  }
-  Compositor::Output out{nullptr, 0, 0, boxH};
-  if (!m.overlayTex || SDL_LockTexture(m.overlayTex.get(), nullptr, &out.pixels, &out.pitch) != 0) {
-    c.run();
-    return;
-  }
-  c.run(&out);
-  SDL_UnlockTexture(m.overlayTex.get());
-  const SDL_Rect dst{m.area.x + static_cast<int>(pad), m.area.y + static_cast<int>(pad), boxW,
-                     boxH};
-  SDL_RenderCopy(m.r, m.overlayTex.get(), nullptr, &dst);
+  return !areas.empty();
 }
 
 }  // namespace bride

@@ -17,7 +17,7 @@ float sparkleHash(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
 }
 
-std::vector<SDL_Color> sparkleColors(std::string_view name) {
+std::vector<Rgba8> sparkleColors(std::string_view name) {
   if (name == "gold") return {{255, 214, 102, 255}, {255, 236, 170, 255}, {255, 255, 235, 255}};
   if (name == "white") return {{255, 255, 255, 255}, {240, 244, 255, 255}};
   if (name == "blue") return {{150, 200, 255, 255}, {210, 232, 255, 255}, {255, 255, 255, 255}};
@@ -26,11 +26,11 @@ std::vector<SDL_Color> sparkleColors(std::string_view name) {
   return {{255, 150, 190, 255}, {255, 214, 102, 255}, {255, 255, 255, 255}};
 }
 
-SurfacePtr makeSparkle(int n) {
-  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (!s) return s;
+Pixmap makeSparkle(int n) {
+  n = std::max(n, 0);
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
   for (int y = 0; y < n; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    std::uint32_t* row = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(n);
     for (int x = 0; x < n; ++x) {
       float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
       float r = std::sqrt(dx * dx + dy * dy);
@@ -39,10 +39,10 @@ SurfacePtr makeSparkle(int n) {
       float ray = std::max(0.f, 1 - std::abs(dx) * 9) * std::max(0.f, 1 - std::abs(dy)) +
                   std::max(0.f, 1 - std::abs(dy) * 9) * std::max(0.f, 1 - std::abs(dx));
       float a = std::min(1.f, glow + ray * 0.9f);
-      row[x] = (static_cast<Uint32>(std::lround(a * 255)) << 24) | 0xFFFFFFu;
+      row[x] = (static_cast<std::uint32_t>(std::lround(a * 255)) << 24) | 0xFFFFFFu;
     }
   }
-  return s;
+  return Pixmap::fromArgb(px.data(), n, n, n);
 }
 
 }  // namespace bride

@@ -3,21 +3,20 @@
 // the same way on every frame.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "art/sprite_art.h"
+#include "platform/media/compositor.h"
+#include "platform/media/pixel_types.h"
 
 namespace bride {
 
 // A number in [0, 1] that depends only on its three arguments.
 float sparkleHash(std::uint32_t a, std::uint32_t b, std::uint32_t c);
 // The colours of a named palette ("gold", "white", "blue", "rainbow", else pink).
-std::vector<SDL_Color> sparkleColors(std::string_view palette);
+std::vector<Rgba8> sparkleColors(std::string_view palette);
 // A soft four-pointed glint, white, `n` pixels square.
-SurfacePtr makeSparkle(int n);
+Pixmap makeSparkle(int n);
 
 }  // namespace bride

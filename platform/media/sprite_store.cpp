@@ -109,7 +109,9 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
     j.out.height = painted.height;
     j.out.pivotX = painted.pivotX;
     j.out.pivotY = painted.pivotY;
-    if (painted.surface) j.out.pic = Picture::fromSurface(painted.surface.get());
+    if (!painted.image.empty())
+      j.out.pic = Picture::inked(
+          Pixmap::fromRgba(painted.image.px.data(), painted.image.w, painted.image.h));
   });
   for (Job& j : jobs) {
     // A missing font, say, shows as a sprite without its label: the log says why.
@@ -157,7 +159,7 @@ TTF_Font* SpriteStore::font(int px, bool bold) {
   return it->second.get();
 }
 
-SpriteStore::Label* SpriteStore::label(const std::string& text, int px, SDL_Color c, bool bold) {
+SpriteStore::Label* SpriteStore::label(const std::string& text, int px, Rgba8 c, bool bold) {
   std::string key = text;
   key += '\x1f';
   key += std::to_string(px);
@@ -174,11 +176,14 @@ SpriteStore::Label* SpriteStore::label(const std::string& text, int px, SDL_Colo
   l.used = frame_;
   if (TTF_Font* f = font(px, bold)) {
     SDL_Color ink{c.r, c.g, c.b, 255};
-    SurfacePtr s(text.find('\n') == std::string::npos
-                     ? TTF_RenderUTF8_Blended(f, text.c_str(), ink)
-                     : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, 0));
-    if (s) {
-      l.pic = Picture::whole(Pixmap::fromSurface(s.get()));
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s(
+        text.find('\n') == std::string::npos
+            ? TTF_RenderUTF8_Blended(f, text.c_str(), ink)
+            : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, 0),
+        SDL_FreeSurface);
+    if (s && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+      l.pic = Picture::whole(
+          Pixmap::fromArgb(static_cast<const std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4));
       l.w = l.pic.fullW;
       l.h = l.pic.fullH;
     }

@@ -16,6 +16,7 @@
 
 #include "platform/media/compositor.h"
 #include "platform/media/picture.h"
+#include "platform/media/pixel_types.h"
 
 namespace bride {
 
@@ -58,7 +59,7 @@ class SpriteStore {
 
   // A label's glyphs, drawn at `px` pixels of glyph height in colour `c` (its
   // alpha is applied when drawing, so a fading label keeps its glyphs).
-  Label* label(const std::string& text, int px, SDL_Color c, bool bold);
+  Label* label(const std::string& text, int px, Rgba8 c, bool bold);
 
   // Gives back labels not drawn for a while, and the sprites drawn longest ago
   // while the sprites' pixels are over their budget.

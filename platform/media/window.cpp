@@ -4,18 +4,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/media/compositor.h"
+#include "platform/media/renderer.h"
+#include "platform/media/sprite_store.h"
 
 namespace bride {
+
+// The statistics overlay has its own small frame, so the scene's frame never
+// holds it, and its own labels.
+struct Window::Overlay {
+  SpriteStore store;
+  Compositor comp;
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+  std::uint64_t frame = 0;
+  ~Overlay() {
+    if (tex) SDL_DestroyTexture(tex);
+  }
+};
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -46,6 +65,9 @@ std::optional<SessionInput::Kind> fieldKey(Engine& engine, SDL_Keycode key) {
   return std::nullopt;
 }
 }  // namespace
+
+Window::Window(OpenKey, Engine& engine, WindowOptions options)
+    : engine_(engine), options_(std::move(options)) {}
 
 std::unique_ptr<Window> Window::open(Engine& engine, WindowOptions options, std::string& error) {
   // The phone's back key arrives as a key press instead of leaving the app.
@@ -107,13 +129,15 @@ std::unique_ptr<Window> Window::open(Engine& engine, WindowOptions options, std:
   int display = SDL_GetWindowDisplayIndex(w->window_);
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
     w->refreshRate_ = mode.refresh_rate;
-  w->scene_ = std::make_unique<SceneRenderer>(w->renderer_);
+  w->drawer_ = std::make_unique<FrameDrawer>();
   SDL_StopTextInput();  // typed text goes nowhere until an input field is tapped
   return w;
 }
 
 Window::~Window() {
-  scene_.reset();
+  overlay_.reset();
+  drawer_.reset();
+  if (frameTex_) SDL_DestroyTexture(frameTex_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -306,7 +330,7 @@ void Window::updateVideo(Clock::time_point now) {
   if (!ads.videoShowing()) {
     videoStart_.reset();
     videoFinished_ = false;
-    scene_->setVideoCountdown(-1);
+    drawer_->setVideoCountdown(-1);
     return;
   }
   // A video that still shows a frame after the last one was finished is the
@@ -324,7 +348,7 @@ void Window::updateVideo(Clock::time_point now) {
     videoFinished_ = true;
     videoFinishedFrame_ = engine_.frameCount();
   }
-  scene_->setVideoCountdown(std::max(0.0, left));
+  drawer_->setVideoCountdown(std::max(0.0, left));
 }
 
 // The device's clock runs with game time, which stops short of real time
@@ -341,7 +365,12 @@ void Window::followClock() {
 
 bool Window::render(double frameMs) {
   const SDL_Rect area = letterbox();
-  bool changed = scene_->update(engine_, &area) || redraw_;
+  bool changed = drawer_->update(engine_, area.w, area.h) || redraw_;
+  upload();
+  if (area.x != shownArea_.x || area.y != shownArea_.y || area.w != shownArea_.w ||
+      area.h != shownArea_.h)
+    changed = true;
+  shownArea_ = area;
   if (options_.stats) {
     // Numbers that change on every frame are read four times a second, so
     // showing them does not redraw the window on every frame.
@@ -349,7 +378,7 @@ bool Window::render(double frameMs) {
     if (overlayText_.empty() || now - overlayAt_ >= std::chrono::milliseconds(250)) {
       char text[160];
       std::snprintf(text, sizeof text, "frame %.1f ms\nobjects drawn %d\ntweens %zu\nroutines %zu",
-                    frameMs, scene_->stats().objectsDrawn, engine_.tweens().liveCount(),
+                    frameMs, drawer_->stats().objectsDrawn, engine_.tweens().liveCount(),
                     engine_.routines().liveCount());
       overlayAt_ = now;
       if (text != overlayText_) changed = true;
@@ -360,10 +389,94 @@ bool Window::render(double frameMs) {
   redraw_ = false;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  scene_->present();
-  if (options_.stats) scene_->drawOverlay(overlayText_);
+  if (frameTex_) SDL_RenderCopy(renderer_, frameTex_, nullptr, &area);
+  if (options_.stats) drawOverlay(area);
   SDL_RenderPresent(renderer_);
   return true;
+}
+
+void Window::upload() {
+  const int w = drawer_->width(), h = drawer_->height();
+  auto [y0, y1] = drawer_->changedRows();
+  if (w <= 0 || h <= 0) return;
+  if (!frameTex_ || texW_ != w || texH_ != h) {
+    if (frameTex_) SDL_DestroyTexture(frameTex_);
+    frameTex_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    texW_ = w;
+    texH_ = h;
+    if (!frameTex_) {
+      drawer_->invalidate();  // tried again on the next frame
+      return;
+    }
+    SDL_SetTextureBlendMode(frameTex_, SDL_BLENDMODE_NONE);
+    y0 = 0;
+    y1 = h;
+  }
+  if (y0 >= y1) return;
+  const SDL_Rect rows{0, y0, w, y1 - y0};
+  void* out = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(frameTex_, &rows, &out, &pitch) != 0) {
+    drawer_->invalidate();  // the texture missed these rows
+    return;
+  }
+  const std::uint32_t* in = drawer_->pixels();
+  for (int y = y0; y < y1; ++y)
+    std::memcpy(static_cast<std::uint8_t*>(out) + static_cast<std::ptrdiff_t>(y - y0) * pitch,
+                in + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
+                sizeof(std::uint32_t) * static_cast<std::size_t>(w));
+  SDL_UnlockTexture(frameTex_);
+}
+
+void Window::drawOverlay(const SDL_Rect& area) {
+  if (area.w <= 0 || area.h <= 0) return;
+  if (!overlay_) overlay_ = std::make_unique<Overlay>();
+  Overlay& o = *overlay_;
+  o.store.beginFrame(++o.frame, 1);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0;;) {
+    std::size_t nl = overlayText_.find('\n', at);
+    lines.push_back(overlayText_.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+    if (nl == std::string::npos) break;
+    at = nl + 1;
+  }
+  const float px = std::max(12.f, area.h / 60.f);
+  const float lineH = px * 1.3f, pad = px * 0.5f;
+  std::vector<const SpriteStore::Label*> labels;
+  float width = 0;
+  for (const auto& l : lines) {
+    labels.push_back(
+        o.store.label(l, static_cast<int>(std::lround(px)), {255, 255, 255, 255}, true));
+    if (labels.back()) width = std::max(width, static_cast<float>(labels.back()->w));
+  }
+  const int boxW = std::min(area.w, static_cast<int>(std::ceil(width + 2 * pad)));
+  const int boxH = std::min(area.h, static_cast<int>(std::ceil(lineH * lines.size() + pad)));
+  if (boxW <= 0 || boxH <= 0) return;
+  o.comp.begin(boxW, boxH, {24, 24, 28, 255});
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    if (const SpriteStore::Label* l = labels[i])
+      o.comp.blit(l->pic.img, static_cast<int>(pad),
+                  static_cast<int>(std::round(pad / 2 + lineH * (i + 0.5f) - l->h / 2.f)), l->w,
+                  255);
+  if (!o.tex || o.w != boxW || o.h != boxH) {
+    if (o.tex) SDL_DestroyTexture(o.tex);
+    o.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              boxW, boxH);
+    o.w = boxW;
+    o.h = boxH;
+  }
+  Compositor::Output out{nullptr, 0, 0, boxH};
+  if (!o.tex || SDL_LockTexture(o.tex, nullptr, &out.pixels, &out.pitch) != 0) {
+    o.comp.run();
+    o.store.forgetOld();
+    return;
+  }
+  o.comp.run(&out);
+  SDL_UnlockTexture(o.tex);
+  o.store.forgetOld();
+  const SDL_Rect dst{area.x + static_cast<int>(pad), area.y + static_cast<int>(pad), boxW, boxH};
+  SDL_RenderCopy(renderer_, o.tex, nullptr, &dst);
 }
 
 int Window::run() {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/media/renderer.h"
+#include "platform/media/frame_drawer.h"
 #include "platform/session_events.h"
 
 namespace bride {
@@ -35,8 +35,7 @@ class Window {
   struct OpenKey {};  // only open() makes windows
 
  public:
-  Window(OpenKey, Engine& engine, WindowOptions options)
-      : engine_(engine), options_(std::move(options)) {}
+  Window(OpenKey, Engine& engine, WindowOptions options);
   // Opens the window for the engine's device screen; null, with the reason in
   // `error`, when no display can be opened.
   static std::unique_ptr<Window> open(Engine& engine, WindowOptions options, std::string& error);
@@ -77,13 +76,23 @@ class Window {
   // Draws and shows the frame if anything on it changed; false when the
   // window already shows it.
   bool render(double frameMs);
+  // Copies the rows of the frame the last update changed to the texture.
+  void upload();
+  // The statistics in a dark box at the top left of `area`, over the frame.
+  void drawOverlay(const SDL_Rect& area);
 
   Engine& engine_;
   WindowOptions options_;
   std::function<void()> afterFrame_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<FrameDrawer> drawer_;
+  // The frame as the renderer shows it; only its changed rows are uploaded.
+  SDL_Texture* frameTex_ = nullptr;
+  int texW_ = 0, texH_ = 0;
+  SDL_Rect shownArea_{};  // where the frame was last shown
+  struct Overlay;         // the statistics' own small frame
+  std::unique_ptr<Overlay> overlay_;
   int refreshRate_ = 60;
   bool vsync_ = false;
   bool redraw_ = true;       // the window lost what it showed (exposed, resized)

@@ -1,0 +1,57 @@
+// The frame a scene is drawn into: every shown sprite, image, label and
+// particle effect in sorting order with its world transform, and the simulated
+// ads as labelled placeholders, composed by the game's own compositor into a
+// plain buffer of 32-bit pixels. The desktop window, headless screenshots and
+// the browser page all show this buffer, so they show the same pixels; each
+// only copies the rows an update says changed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+namespace bride {
+
+class Engine;
+
+struct RenderStats {
+  int objectsDrawn = 0;
+  int spritesPainted = 0;   // paintings made for this frame
+  int copiesMade = 0;       // ready copies at the size shown made for this frame
+  bool composited = false;  // whether any pixel of the frame was drawn again
+};
+
+class FrameDrawer {
+ public:
+  // Sprites are painted from the content's descriptors on first use and kept.
+  FrameDrawer();
+  ~FrameDrawer();
+  FrameDrawer(const FrameDrawer&) = delete;
+  FrameDrawer& operator=(const FrameDrawer&) = delete;
+
+  // Brings the frame (width x height pixels, the engine's device screen mapped
+  // onto all of it) up to date, drawing again only what changed since the last
+  // update. True when any pixel changed.
+  bool update(Engine& engine, int width, int height);
+  // width() * height() opaque 0xAARRGGBB words, row-major, pitch = width.
+  const std::uint32_t* pixels() const;
+  int width() const;
+  int height() const;
+  // [y0, y1) of the rows the last update changed (y0 == y1: none).
+  std::pair<int, int> changedRows() const;
+  // The next update draws everything again.
+  void invalidate();
+  // Frames drawn one at a time (screenshots): everything counts as at rest,
+  // so every sprite is painted at the size it is shown at.
+  void setStills(bool stills);
+  // Seconds left on a showing rewarded video, as the window counts them in
+  // real time; negative shows no number.
+  void setVideoCountdown(double seconds);
+  const RenderStats& stats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bride

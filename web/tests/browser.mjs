@@ -1,15 +1,14 @@
 // What the browser test, the browser measurements and the screenshot maker
-// share: a small static server for the built page (gzip as served), Debian's
+// share: the project's own server for the built page, Debian's
 // Chromium started headless through the pinned driver on a phone-sized touch
 // screen, the page opened with the test parameters, real touch events on its
 // canvas, and the canvas's pixels compared with a PNG the desktop runner
 // wrote, decoded by the page itself (an <img> drawn on a canvas) so no PNG
 // library is needed.
-import { createServer } from "node:http";
-import { readFile, stat } from "node:fs/promises";
-import { existsSync } from "node:fs";
-import { extname, join, normalize, resolve, sep } from "node:path";
-import { gzipSync } from "node:zlib";
+import { spawn } from "node:child_process";
+import { createServer } from "node:net";
+import { existsSync, readFileSync } from "node:fs";
+import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -18,72 +17,44 @@ export const rootDir = resolve(webDir, "..");
 
 const { chromium } = await import(join(webDir, "node_modules", "playwright-core", "index.mjs"));
 
-const TYPES = {
-  ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
-  ".mjs": "text/javascript; charset=utf-8", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png", ".json": "application/json",
-  ".css": "text/css; charset=utf-8", ".svg": "image/svg+xml", ".ico": "image/x-icon",
-};
-
-// A file under `dir` for a request path, or null when the path leaves it.
-function fileUnder(dir, urlPath) {
-  let p;
-  try {
-    p = decodeURIComponent(urlPath);
-  } catch {
-    return null;
-  }
-  if (p.includes("\0")) return null;
-  const full = normalize(join(dir, p));
-  return full === dir || full.startsWith(dir + sep) ? full : null;
-}
-
-// Serves `pageDir` at / and each of `mounts` ({"/prefix/": dir}) beneath its
-// prefix on 127.0.0.1, gzip-compressed for a client that takes it (as the
-// page is served to players), on a free port. Returns {url, close, served}:
-// `served` counts the bytes sent per path, as they went over the wire.
-export async function servePage(pageDir, mounts = {}) {
-  const roots = Object.entries(mounts).map(([prefix, dir]) => [prefix, resolve(dir)]);
-  const gzipped = new Map();  // path -> compressed bytes (the page's files do not change while served)
-  const served = new Map();
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url, "http://127.0.0.1");
-    let dir = resolve(pageDir), path = url.pathname;
-    for (const [prefix, mounted] of roots) {
-      if (path.startsWith(prefix)) {
-        dir = mounted;
-        path = "/" + path.slice(prefix.length);
-        break;
-      }
-    }
-    if (path.endsWith("/")) path += "index.html";
-    const file = fileUnder(dir, path);
-    try {
-      if (!file || !(await stat(file)).isFile()) throw new Error("not found");
-      let body = await readFile(file);
-      const headers = { "Content-Type": TYPES[extname(file)] || "application/octet-stream",
-                        "Cache-Control": "no-store" };
-      if (/\bgzip\b/.test(req.headers["accept-encoding"] || "") && extname(file) !== ".png") {
-        if (!gzipped.has(file)) gzipped.set(file, gzipSync(body, { level: 9 }));
-        body = gzipped.get(file);
-        headers["Content-Encoding"] = "gzip";
-      }
-      headers["Content-Length"] = body.length;
-      res.writeHead(200, headers);
-      res.end(req.method === "HEAD" ? undefined : body);
-      served.set(url.pathname, (served.get(url.pathname) || 0) + body.length);
-    } catch {
-      res.writeHead(404, { "Content-Type": "text/plain" });
-      res.end("not found\n");
-    }
+// The page served as players get it: by the project's own server
+// (web/serve.js, what ./run.sh web runs), gzip as served, on a free port of
+// 127.0.0.1. Returns {url, close}.
+export async function servePage(pageDir) {
+  const port = await new Promise((ok, fail) => {
+    const probe = createServer();
+    probe.once("error", fail);
+    probe.listen(0, "127.0.0.1", () => {
+      const { port } = probe.address();
+      probe.close(() => ok(port));
+    });
   });
-  await new Promise((ok, fail) => {
-    server.once("error", fail);
-    server.listen(0, "127.0.0.1", ok);
+  const child = spawn(process.execPath, [join(webDir, "serve.js"), resolve(pageDir), String(port)],
+                      { stdio: ["ignore", "pipe", "pipe"] });
+  let said = "";
+  const url = await new Promise((ok, fail) => {
+    const timer = setTimeout(() => fail(new Error(`web/serve.js did not say its address in 30 s: ${said}`)), 30000);
+    const hear = (chunk) => {
+      said += chunk;
+      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(said);
+      if (m) {
+        clearTimeout(timer);
+        ok(m[0]);
+      }
+    };
+    child.stdout.on("data", hear);
+    child.stderr.on("data", hear);
+    child.once("exit", (code) => {
+      clearTimeout(timer);
+      fail(new Error(`web/serve.js ended (exit ${code}): ${said}`));
+    });
   });
-  const { port } = server.address();
-  return { url: `http://127.0.0.1:${port}/`, served,
-           close: () => new Promise((ok) => { server.closeAllConnections(); server.close(ok); }) };
+  child.removeAllListeners("exit");
+  return { url, close: () => new Promise((ok) => {
+    if (child.exitCode !== null) return ok();
+    child.once("exit", () => ok());
+    child.kill("SIGTERM");
+  }) };
 }
 
 // Debian's Chromium, headless. The driver starts the browser itself, not
@@ -163,8 +134,8 @@ export class Touch {
   }
 }
 
-// The canvas's pixels compared in the page with the PNG at `refUrl` (served
-// beside the page). Returns the figures: pixels that differ at all, that
+// The canvas's pixels compared in the page with the PNG file `refPath`
+// (handed to the page as a data: address, which keeps the canvas readable). Returns the figures: pixels that differ at all, that
 // differ by more than `strong` levels in some channel, the largest
 // difference, and `blocks`: the `block`-pixel squares in which more than
 // `solid` of the pixels differ strongly, which text never does (a glyph set
@@ -172,7 +143,8 @@ export class Touch {
 // differs all over). With `diffOut` the page also returns a PNG (base64) of
 // the difference: the reference greyed, strong differences red, weak ones
 // yellow.
-export async function compareCanvas(page, refUrl, { strong = 64, block = 24, solid = 0.6, diffOut = false } = {}) {
+export async function compareCanvas(page, refPath, { strong = 64, block = 24, solid = 0.6, diffOut = false } = {}) {
+  const refUrl = "data:image/png;base64," + readFileSync(refPath).toString("base64");
   return page.evaluate(async ({ refUrl, strong, block, solid, diffOut }) => {
     const screen = document.querySelector("canvas");
     const w = screen.width, h = screen.height;
@@ -181,7 +153,7 @@ export async function compareCanvas(page, refUrl, { strong = 64, block = 24, sol
     try {
       await img.decode();
     } catch (e) {
-      return { error: `the reference ${refUrl} could not be decoded: ${e}` };
+      return { error: `the reference could not be decoded: ${e}` };
     }
     if (img.naturalWidth !== w || img.naturalHeight !== h)
       return { error: `the reference is ${img.naturalWidth}x${img.naturalHeight}, the canvas ${w}x${h}` };

@@ -90,7 +90,7 @@ async function main() {
 
   const { width, height } = screenOf(roads[0].options);
   const scale = width / 360;  // a phone 360 CSS pixels wide
-  const server = await servePage(opt.page, { "/__reference/": refDir });
+  const server = await servePage(opt.page);
   const browser = await launchBrowser();
   const rows = [], problems = [];
   try {
@@ -100,7 +100,7 @@ async function main() {
     page.on("console", (m) => consoleLines.push(m.text()));
     page.on("pageerror", (e) => problems.push(`the page threw: ${e.message}`));
     const onScreenshot = async (name, line) => {
-      const r = await compareCanvas(page, `/__reference/${name}`, { strong: kStrongLevels, block: kBlock,
+      const r = await compareCanvas(page, join(refDir, name), { strong: kStrongLevels, block: kBlock,
                                                                      solid: kSolid, diffOut: true });
       if (r.error) throw new Error(`${name} (line ${line.n}): ${r.error}`);
       const ok = r.strong <= kStrongShare && r.blocks === 0;

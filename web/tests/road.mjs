@@ -71,6 +71,16 @@ export function pageParams(options) {
   return params;
 }
 
+// The centre of a full-screen advert's close control on a screen of this
+// size, in device pixels: a square of 40 units, 12 units in from the top
+// right corner below the camera cutout, a unit being a 360th of the widest
+// 9:16 phone the screen holds (as the game's placeholders stand).
+export function adCloseAt([width, height]) {
+  const u = Math.min(width, (height * 9) / 16) / 360;
+  const cutTop = height * 20 > width * 41 ? 32 * u : 0;
+  return [width - 52 * u + 20 * u, cutTop + 12 * u + 20 * u];
+}
+
 function fail(road, line, why) {
   throw new Error(`${road.path}:${line.n}: ${line.raw}: ${why}`);
 }
@@ -79,10 +89,16 @@ function fail(road, line, why) {
 // `scale` device pixels to a CSS pixel. `onScreenshot(name, line)` is awaited
 // at each screenshot line. `locateSlack` is how far (device pixels) an
 // object named after a tap may stand from where the road taps it.
+// With `followLocate` a tap on a named object goes where the page finds it
+// (the road's own pixels are for its screen size only) and a closed advert's
+// close control is found from the screen's size; `until` stops the road at
+// the screenshot of that name.
 export async function playRoad(road, { page, context, base, scale, reload = false, onScreenshot,
-                                       locateSlack = 6 }) {
+                                       locateSlack = 6, followLocate = false, until = null,
+                                       params = null }) {
   const touch = await Touch.on(context, page);
   const css = (v) => Number(v) / scale;
+  let tapped = null;  // where the finger went down, with followLocate
   for (const line of road.lines) {
     const [cmd, ...args] = line.tokens;
     const sub = args[0];
@@ -92,20 +108,25 @@ export async function playRoad(road, { page, context, base, scale, reload = fals
         await page.reload({ waitUntil: "load", timeout: 60000 });
         await waitFor(page, "the game starts again after the reload", () => window.__bride && window.__bride.started);
       } else {
-        await openPage(page, base, pageParams(road.options));
+        await openPage(page, base, params || pageParams(road.options));
       }
     } else if (cmd === "frame") {
       const n = args.length ? Number(args[0]) : 1;
       if (!Number.isInteger(n) || n < 1) fail(road, line, "frame takes a whole number of frames");
       await page.evaluate((n) => window.__brideStep(n), n);
     } else if (cmd === "pointer" && ["down", "move", "up"].includes(sub)) {
-      const x = Number(args[1]), y = Number(args[2]);
+      let x = Number(args[1]), y = Number(args[2]);
+      if (followLocate && tapped && sub !== "down") [x, y] = tapped;
       if (line.comment) {
         const at = await page.evaluate((name) => window.__brideLocate(name), line.comment);
         if (!at) fail(road, line, `the page shows no active ${line.comment}`);
-        if (Math.abs(at[0] - x) > locateSlack || Math.abs(at[1] - y) > locateSlack)
+        if (followLocate) {
+          [x, y] = at.map((v) => Math.round(v / scale) * scale);
+        } else if (Math.abs(at[0] - x) > locateSlack || Math.abs(at[1] - y) > locateSlack) {
           fail(road, line, `on the page ${line.comment} stands at ${at[0].toFixed(1)} ${at[1].toFixed(1)}, not where the road taps it`);
+        }
       }
+      tapped = sub === "up" ? null : [x, y];
       if (sub === "down") await touch.down(css(x), css(y));
       else if (sub === "move") await touch.move(css(x), css(y));
       else await touch.up(css(x), css(y));
@@ -114,7 +135,11 @@ export async function playRoad(road, { page, context, base, scale, reload = fals
     } else if (cmd === "ads" && sub === "close") {
       const m = /^tap (\S+) (\S+)$/.exec(line.comment);
       if (!m) fail(road, line, "say where the player taps the close control: `# tap X Y`");
-      await touch.tap(css(m[1]), css(m[2]));
+      const [x, y] = followLocate ? adCloseAt(await page.evaluate(() => {
+        const c = document.querySelector("canvas");
+        return [c.width, c.height];
+      })) : [m[1], m[2]];
+      await touch.tap(css(x), css(y));
     } else if (cmd === "keyboard") {
       const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
       if (focused !== "keys") fail(road, line, `the page's text field has not got the keyboard (the focus is on ${focused || "nothing"})`);
@@ -123,7 +148,8 @@ export async function playRoad(road, { page, context, base, scale, reload = fals
       else if (sub === "close") await page.keyboard.press("Enter");
       else fail(road, line, "unknown keyboard command");
     } else if (cmd === "screenshot") {
-      await onScreenshot(args[0], line);
+      if (onScreenshot) await onScreenshot(args[0], line);
+      if (until === args[0]) return;
     } else if (cmd === "expect" && args[0] === "scene") {
       const scene = await page.evaluate(() => window.__bride.scene);
       if (scene !== args[2]) fail(road, line, `the page shows ${scene}`);

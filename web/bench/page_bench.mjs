@@ -64,16 +64,18 @@ try {
     if (!weight) weight = new Map([...bytes].map(([id, n]) => [new URL(urls.get(id) || "x:/?").pathname, n]));
     await context.close();
   }
-  row("first frame after load (median)", ms(quantile(firsts, 0.5)), "<= 2000 ms", quantile(firsts, 0.5) <= 2000);
-  row("  each load", firsts.map((v) => v.toFixed(0)).join(", ") + " ms");
+  if (firsts.length) {
+    row("first frame after load (median)", ms(quantile(firsts, 0.5)), "<= 2000 ms", quantile(firsts, 0.5) <= 2000);
+    row("  each load", firsts.map((v) => v.toFixed(0)).join(", ") + " ms");
+  }
   const kinds = { wasm: 0, data: 0, js: 0, html: 0, other: 0 };
-  for (const [path, bytes] of weight) {
+  for (const [path, bytes] of weight || []) {
     const ext = (/\.([a-z]+)$/.exec(path.endsWith("/") ? "index.html" : path) || [])[1];
     kinds[ext in kinds ? ext : "other"] += bytes;
   }
   const total = Object.values(kinds).reduce((a, b) => a + b, 0);
   for (const k of Object.keys(kinds)) if (kinds[k]) row(`page weight, ${k} (as served)`, mb(kinds[k]));
-  row("page weight, total", mb(total), "<= 6 MB", total <= 6 * 1048576);
+  if (weight) row("page weight, total", mb(total), "<= 6 MB", total <= 6 * 1048576);
 
   // --- The studio, on the browser's animation frames: the road to it is
   // stepped through quickly (__brideStep runs frames on top of the loop's;

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/lookbook_store.h"
+#include "platform/store_files.h"
 #include "temp_dir.h"
 
 namespace bride {
@@ -234,6 +236,42 @@ TEST(SqliteStoreFile, EachWriteIsInTheFileWhenItReturns) {
   store->remove("name");
   EXPECT_EQ(rawSql(dir.file(), rows), (std::vector<std::string>{"veil|int|integer|3"}));
   EXPECT_EQ(rawSql(dir.file(), "PRAGMA journal_mode"), (std::vector<std::string>{"wal"}));
+}
+
+// The browser page copies the data folder after each frame whose commits
+// moved the count, so every write of either store must move it and nothing
+// else need.
+TEST(SqliteStoreFile, EveryCommittedWriteOfEitherStoreIsCounted) {
+  StoreDir dir;
+  auto store = openClean(dir.path());
+  auto looks = openLookbook(dir.path()).store;
+  Look look;
+  look.theme = "topmodel";
+  look.outcome = "win";
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    bool counted;
+  };
+  const Case cases[] = {
+      {"an int", [&] { store->setInt("gems", 12); }, true},
+      {"a string", [&] { store->setString("name", "Ana"); }, true},
+      {"many keys",
+       [&] {
+         store->setMany({{"gems", std::nullopt}, {"veil", PrefValue{3}}});
+       },
+       true},
+      {"a removal", [&] { store->remove("veil"); }, true},
+      {"a look", [&] { looks->add(look); }, true},
+      {"reads", [&] { (void)store->getInt("gems"), (void)store->entries(), (void)looks->newest(); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t before = storeCommits();
+    c.run();
+    EXPECT_EQ(storeCommits() != before, c.counted);
+  }
 }
 
 // Ways a write can be refused while the game runs. Each stays in force while it

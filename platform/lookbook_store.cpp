@@ -99,12 +99,6 @@ bool isDamage(int rc) {
   return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
 }
 
-// How the file is opened: for writing, or only to show the looks it holds
-// when it cannot be written (through the shared index beside the log; when
-// that cannot be made or grown on a full disk, an index kept in memory; in a
-// read-only folder with no log beside it, as a file that does not change).
-enum class Access { Write, Read, ReadWithoutIndexFile, ReadSettledFile };
-
 std::string columnText(sqlite3_stmt* s, int col) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
   return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col)))
@@ -119,17 +113,12 @@ class SqliteLooks final : public LookStore {
  public:
   // A lookbook opened to read loads its looks and lets go of the file; each
   // save then tries to open it for writing again first.
-  SqliteLooks(const std::filesystem::path& file, const char* vfs, Access access = Access::Write)
-      : file_(file), vfs_(vfs), readOnly_(access != Access::Write) {
+  SqliteLooks(const std::filesystem::path& file, const char* vfs,
+              StoreAccess access = StoreAccess::Write)
+      : file_(file), vfs_(vfs), readOnly_(access != StoreAccess::Write) {
     sqlite3* raw = nullptr;
-    const int flags = (access == Access::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                       : access == Access::ReadWithoutIndexFile ? SQLITE_OPEN_READWRITE
-                       : access == Access::ReadSettledFile ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
-                                                           : SQLITE_OPEN_READONLY) |
-                      SQLITE_OPEN_NOMUTEX;
-    const std::string name =
-        access == Access::ReadSettledFile ? settledFileUri(file) : file.string();
-    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, vfs);
+    const int rc =
+        sqlite3_open_v2(storeOpenName(file, access).c_str(), &raw, storeOpenFlags(access), vfs);
     db_.reset(raw);
     if (rc != SQLITE_OK) {
       const std::string why = raw ? errorText(raw) : "out of memory";
@@ -142,7 +131,7 @@ class SqliteLooks final : public LookStore {
     // A damaged file and its log are moved aside as found: no checkpoint on
     // closing until the file has been judged sound.
     sqlite3_db_config(db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (access == Access::ReadWithoutIndexFile) {
+    if (access == StoreAccess::ReadWithoutIndexFile) {
       // Holding the file's lock to itself keeps the index in memory; the
       // connection is kept from writing anything.
       exec("PRAGMA query_only = 1");
@@ -384,16 +373,9 @@ OpenedLooks openLookbook(const std::filesystem::path& dir, const char* vfs) {
     // each save tries to write again.
     if (!exists) throw;
     try {
-      try {
-        opened.store = std::make_unique<SqliteLooks>(file, vfs, Access::Read);
-      } catch (const std::runtime_error&) {
-        try {
-          opened.store = std::make_unique<SqliteLooks>(file, vfs, Access::ReadWithoutIndexFile);
-        } catch (const std::runtime_error&) {
-          if (::access(dir.c_str(), W_OK) == 0 || existsOrDangles(sidecar(file, "-wal"))) throw;
-          opened.store = std::make_unique<SqliteLooks>(file, vfs, Access::ReadSettledFile);
-        }
-      }
+      opened.store = openToRead(file, ::access(dir.c_str(), W_OK) == 0, [&](StoreAccess access) {
+        return std::make_unique<SqliteLooks>(file, vfs, access);
+      });
     } catch (const std::runtime_error& e) {
       throw std::runtime_error(std::string(trouble.what()) +
                                "; reading it failed too: " + e.what());

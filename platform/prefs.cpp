@@ -165,13 +165,6 @@ bool isDamage(int rc) {
 // take it for a new empty one and write over it.
 constexpr std::uintmax_t kSmallestDatabase = 512;
 
-// How a store is opened: for writing, or only to show what a file that
-// cannot be written holds: through the shared index file beside it; when that
-// cannot be made or grown, through an index kept in memory; and when its
-// folder is read-only and no log is beside it (nothing but the file to read,
-// and no other program able to change it there), as a file that does not change.
-enum class Access { Write, Read, ReadWithoutIndexFile, ReadSettledFile };
-
 class SqliteStore final : public PrefStore {
  public:
   // Throws Damage when the existing file cannot be used, std::runtime_error when
@@ -179,22 +172,11 @@ class SqliteStore final : public PrefStore {
   // A store opened to read loads what is kept and lets go of the file; every
   // write then tries to open it for writing again first.
   SqliteStore(const std::filesystem::path& file, const StoreOptions& options,
-              Access access = Access::Write)
-      : file_(file), options_(options), readOnly_(access != Access::Write) {
+              StoreAccess access = StoreAccess::Write)
+      : file_(file), options_(options), readOnly_(access != StoreAccess::Write) {
     sqlite3* raw = nullptr;
-    // One store belongs to one thread (its cache is unguarded too), so SQLite's
-    // own per-call mutex would only cost time.
-    // The connection that keeps its index in memory must hold the file's
-    // exclusive lock, which a file opened only for reading cannot take; it is
-    // kept from writing anything instead.
-    const int flags = (access == Access::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                       : access == Access::ReadWithoutIndexFile ? SQLITE_OPEN_READWRITE
-                       : access == Access::ReadSettledFile ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
-                                                           : SQLITE_OPEN_READONLY) |
-                      SQLITE_OPEN_NOMUTEX;
-    const std::string name =
-        access == Access::ReadSettledFile ? settledFileUri(file) : file.string();
-    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, options.vfs);
+    const int rc = sqlite3_open_v2(storeOpenName(file, access).c_str(), &raw,
+                                   storeOpenFlags(access), options.vfs);
     db_.reset(raw);
     if (rc != SQLITE_OK) {
       const std::string why = raw ? errorText(raw) : "out of memory";
@@ -210,7 +192,7 @@ class SqliteStore final : public PrefStore {
     sqlite3_db_config(db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // On a full disk the shared index beside the log may not be able to grow;
     // a connection that holds its lock to itself keeps the index in memory.
-    if (access == Access::ReadWithoutIndexFile) {
+    if (access == StoreAccess::ReadWithoutIndexFile) {
       exec("PRAGMA query_only = 1");
       exec("PRAGMA locking_mode = EXCLUSIVE");
     }
@@ -613,16 +595,9 @@ OpenedStore openSqliteStore(const std::filesystem::path& dir, const StoreOptions
     // there is shown from a read-only connection, and writes keep trying.
     if (!exists) throw;
     try {
-      try {
-        opened.store = std::make_unique<SqliteStore>(file, options, Access::Read);
-      } catch (const std::runtime_error&) {
-        try {
-          opened.store = std::make_unique<SqliteStore>(file, options, Access::ReadWithoutIndexFile);
-        } catch (const std::runtime_error&) {
-          if (writableDir || existsOrDangles(sidecar(file, "-wal"))) throw;
-          opened.store = std::make_unique<SqliteStore>(file, options, Access::ReadSettledFile);
-        }
-      }
+      opened.store = openToRead(file, writableDir, [&](StoreAccess access) {
+        return std::make_unique<SqliteStore>(file, options, access);
+      });
     } catch (const Damage& d) {
       throw std::runtime_error(std::string(trouble.what()) + "; reading it failed too: " + d.what);
     } catch (const std::runtime_error& e) {

@@ -41,6 +41,18 @@ void countCommits(sqlite3* db) {
       nullptr);
 }
 
+int storeOpenFlags(StoreAccess access) {
+  const int how = access == StoreAccess::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                  : access == StoreAccess::ReadWithoutIndexFile ? SQLITE_OPEN_READWRITE
+                  : access == StoreAccess::ReadSettledFile ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                                                           : SQLITE_OPEN_READONLY;
+  return how | SQLITE_OPEN_NOMUTEX;
+}
+
+std::string storeOpenName(const std::filesystem::path& file, StoreAccess access) {
+  return access == StoreAccess::ReadSettledFile ? settledFileUri(file) : file.string();
+}
+
 bool existsOrDangles(const std::filesystem::path& p) {
   std::error_code ec;
   return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;

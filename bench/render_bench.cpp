@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "art/fonts.h"
 #include "bench/bench_util.h"
+#include "game/game_controllers.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/media/frame_drawer.h"
@@ -201,6 +203,39 @@ void BM_RenderUnchangedFrame(benchmark::State& st) {
   report(st, total, 0.5);
 }
 BENCHMARK(BM_RenderUnchangedFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The main menu at rest, as the player sees it after its opening: the bride
+// breathing, the title pulsing and glinting, drawn on every frame. Its cost in
+// processor time, every drawing thread counted, is what the idle menu costs.
+void BM_RenderMenuFrame(benchmark::State& st) {
+  bride::Engine engine(bride::EngineConfig{BRIDE_CONTENT_DIR, 0, kW, kH}, nullptr);
+  bride::registerGameControllers(engine.controllers());
+  if (!engine.openFirst("MainMenu")) {
+    st.SkipWithError("no MainMenu");
+    return;
+  }
+  bride::FrameDrawer drawer;
+  for (int i = 0; i < 6 * 60; ++i) {  // its opening, and its art painted
+    engine.frame(1.0 / 60);
+    drawer.update(engine, kW, kH);
+  }
+  double total = 0;
+  std::clock_t cpu = 0;
+  long rows = 0;
+  for (auto _ : st) {
+    engine.frame(1.0 / 60);
+    const std::clock_t c0 = std::clock();
+    timed(st, total, [&] { drawer.update(engine, kW, kH); });
+    cpu += std::clock() - c0;
+    rows += drawer.changedRows().second - drawer.changedRows().first;
+  }
+  const double n = static_cast<double>(st.iterations());
+  st.counters["cpu_ms"] = 1e3 * static_cast<double>(cpu) / CLOCKS_PER_SEC / n;
+  st.counters["rows"] = static_cast<double>(rows) / n;
+  st.counters["painted"] = drawer.stats().spritesPainted;
+  report(st, total, 1);
+}
+BENCHMARK(BM_RenderMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RenderScreenshot(benchmark::State& st) {
   Busy busy;

@@ -196,6 +196,12 @@ TEST(Compositor, AReadyCopyBlendsToThePixelsOfThePictureDrawnDirectly) {
   const Shown shown[] = {
       {"turned and tinted", warpFor(14, 9, 1, {15.5f, 3.25f, 0}, cs, sn, -sn, cs), {200, 255, 90}},
       {"mirrored at its size", warpFor(14, 9, 1, {20, 8, 0}, -1, 0, 0, 1), {255, 255, 255}},
+      // Upright and stretched: drawn a row at a time (several pixels at once
+      // where the processor can), against the one-pixel sampler of the copy.
+      {"stretched", warpFor(14, 9, 1, {2.3f, 1.6f, 0}, 1.9f, 0, 0, 2.6f), {255, 255, 255}},
+      {"stretched and tinted",
+       warpFor(14, 9, 1, {2.3f, 1.6f, 0}, 1.9f, 0, 0, 2.6f),
+       {90, 255, 200}},
       {"shrunk and cropped",
        warpFor(14, 9, 0.5f, {9.7f, 12.1f, 0}, 0.45f, 0, 0, 0.45f),
        {255, 255, 255}},

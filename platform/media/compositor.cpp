@@ -9,6 +9,10 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "platform/media/pixel_ops.h"
 
 namespace bride {
@@ -232,6 +236,97 @@ static void warpRowSpan(const Pixmap& src, const Warp& w, int y, int& lo, int& h
   if (hi < lo) hi = lo;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define BRIDE_AVX2 __attribute__((target("avx2"), always_inline)) static inline
+
+// Every channel of p times k / 255, rounded: pixels::scale, lane by lane.
+BRIDE_AVX2 __m256i scale8(__m256i p, __m256i k) {
+  const __m256i rbMask = _mm256_set1_epi32(0x00FF00FF), half = _mm256_set1_epi32(0x00800080);
+  __m256i rb = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(p, rbMask), k), half);
+  rb = _mm256_and_si256(
+      _mm256_srli_epi32(_mm256_add_epi32(rb, _mm256_and_si256(_mm256_srli_epi32(rb, 8), rbMask)),
+                        8),
+      rbMask);
+  __m256i ag = _mm256_add_epi32(
+      _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 8), rbMask), k), half);
+  ag = _mm256_and_si256(_mm256_add_epi32(ag, _mm256_and_si256(_mm256_srli_epi32(ag, 8), rbMask)),
+                        _mm256_set1_epi32(static_cast<int>(0xFF00FF00u)));
+  return _mm256_or_si256(rb, ag);
+}
+
+// One channel of four texels weighted and summed, rounded to 8 bits.
+BRIDE_AVX2 __m256i mixed8(const __m256i (&p)[4], const __m256i (&wgt)[4], int shift) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  __m256i sum = _mm256_set1_epi32(32768);
+  for (int i = 0; i < 4; ++i)
+    sum = _mm256_add_epi32(
+        sum, _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p[i], shift), byte), wgt[i]));
+  return _mm256_srli_epi32(sum, 16);
+}
+
+BRIDE_AVX2 __m256i gather8(const std::uint32_t* row, __m256i index, __m256i mask) {
+  if (!row) return _mm256_setzero_si256();
+  return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(row),
+                                     index, mask, 4);
+}
+
+// Eight pixels of uprightRow at a time, for an untinted picture: the same
+// float steps to each texel column (no fused multiply-add, as the plain loop
+// has none) and the same integer blend, so the pixels come out identical.
+// Returns the first pixel it left to the plain loop.
+__attribute__((target("avx2"))) static int uprightRowAvx2(const Warp& w, std::uint8_t alpha,
+                                                          float py, std::uint32_t wt,
+                                                          const std::uint32_t* r0,
+                                                          const std::uint32_t* r1, int x0, int x1,
+                                                          std::uint32_t* d) {
+  const __m256 minX = _mm256_set1_ps(w.minX), half = _mm256_set1_ps(0.5f);
+  const __m256 ia = _mm256_set1_ps(w.ia), icpy = _mm256_set1_ps(w.ic * py);
+  const __m256 below = _mm256_set1_ps(-1), width = _mm256_set1_ps(static_cast<float>(w.partW));
+  const __m256 k256 = _mm256_set1_ps(256);
+  const __m256i zero = _mm256_setzero_si256(), last = _mm256_set1_epi32(w.partW - 1);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i w256 = _mm256_set1_epi32(256), wtv = _mm256_set1_epi32(static_cast<int>(wt));
+  const __m256i k255 = _mm256_set1_epi32(255), kAlpha = _mm256_set1_epi32(alpha);
+  const __m256i nt = _mm256_sub_epi32(w256, wtv);
+  int x = x0;
+  for (; x + 8 <= x1; x += 8) {
+    const __m256 xs = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lane));
+    const __m256 px = _mm256_add_ps(_mm256_add_ps(minX, xs), half);
+    const __m256 u = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(ia, px), icpy), half);
+    const __m256i in = _mm256_castps_si256(
+        _mm256_and_ps(_mm256_cmp_ps(u, below, _CMP_GT_OQ), _mm256_cmp_ps(u, width, _CMP_LT_OQ)));
+    const __m256 fu0 = _mm256_floor_ps(u);
+    const __m256i u0 = _mm256_cvttps_epi32(fu0);
+    const __m256i wu =
+        _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(u, fu0), k256), half));
+    const __m256i inL = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, u0), in);
+    const __m256i inR = _mm256_and_si256(_mm256_cmpgt_epi32(last, u0), in);
+    const __m256i p[4] = {gather8(r0, u0, inL), gather8(r0 ? r0 + 1 : nullptr, u0, inR),
+                          gather8(r1, u0, inL), gather8(r1 ? r1 + 1 : nullptr, u0, inR)};
+    const __m256i nu = _mm256_sub_epi32(w256, wu);
+    const __m256i wgt[4] = {_mm256_mullo_epi32(nu, nt), _mm256_mullo_epi32(wu, nt),
+                            _mm256_mullo_epi32(nu, wtv), _mm256_mullo_epi32(wu, wtv)};
+    const __m256i a = mixed8(p, wgt, 24);
+    const __m256i r = _mm256_min_epu32(a, mixed8(p, wgt, 16)),
+                  g = _mm256_min_epu32(a, mixed8(p, wgt, 8)),
+                  b = _mm256_min_epu32(a, mixed8(p, wgt, 0));
+    __m256i s = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(a, 24), _mm256_slli_epi32(r, 16)),
+                                _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
+    if (alpha != 255) s = scale8(s, kAlpha);
+    // over(): a clear sample leaves the pixel as it is by the arithmetic alone.
+    auto* at = reinterpret_cast<__m256i*>(d + x);
+    const __m256i keep = _mm256_sub_epi32(k255, _mm256_srli_epi32(s, 24));
+    _mm256_storeu_si256(at, _mm256_add_epi32(s, scale8(_mm256_loadu_si256(at), keep)));
+  }
+  return x;
+}
+
+bool haveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+#endif
+
 // bilinearPixel over the pixels [x0, x1) of row y of an upright warp, blended
 // into `d` (the frame row, shifted to the warp's left edge): the same numbers,
 // with the texel row and its weight worked out once for the row.
@@ -246,6 +341,9 @@ static void uprightRow(const Pixmap& src, const Warp& w, Tint tint, std::uint8_t
   const std::uint32_t* r0 = t0 >= 0 ? src.row(t0) : nullptr;
   const std::uint32_t* r1 = t0 + 1 < w.partH ? src.row(t0 + 1) : nullptr;
   const int last = w.partW - 1;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (tint.white() && haveAvx2()) x0 = uprightRowAvx2(w, alpha, py, wt, r0, r1, x0, x1, d);
+#endif
   for (int x = x0; x < x1; ++x) {
     const float px = w.minX + x + 0.5f;
     const float u = w.ia * px + w.ic * py - 0.5f;

@@ -16,6 +16,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   nlohmann-json3-dev libsimdjson-dev libcli11-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev zlib1g-dev libfontconfig-dev fonts-dejavu-core xvfb xauth
+  libstb-dev
   libgtest-dev libbenchmark-dev libtweeny-dev jq gnuplot-nox
   clang-format clang-14 libclang-rt-14-dev
 )

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <iostream>
 
-#include "art/fonts.h"
 #include "art/sprite_art.h"
 #include "platform/engine.h"
+#include "platform/media/pixel_ops.h"
 
 namespace bride {
 
@@ -34,7 +34,6 @@ constexpr std::uint64_t kSpriteKeepFrames = 300;
 }  // namespace
 
 SpriteStore::SpriteStore() {
-  ttf_ = TTF_Init() == 0;  // counted: every store holds one reference
   // A painting's canvas is large and short-lived: kept in its own mapping,
   // it goes back to the system when the painting is done. (Left to itself
   // the allocator raises this bar after the first such free and keeps the
@@ -45,7 +44,6 @@ SpriteStore::SpriteStore() {
 SpriteStore::~SpriteStore() {
   labels_.clear();
   fonts_.clear();
-  if (ttf_) TTF_Quit();
 }
 
 void SpriteStore::beginFrame(std::uint64_t frame, float ppu) {
@@ -139,21 +137,16 @@ SpriteStore::Sprite* SpriteStore::sprite(Engine& engine, const std::string& path
   return it->second.pic.empty() ? nullptr : &it->second;
 }
 
-TTF_Font* SpriteStore::font(int px, bool bold) {
-  if (!ttf_) return nullptr;
+art::FontFace* SpriteStore::font(int px, bool bold) {
   px = std::clamp(px, 4, 1024);
-  auto [it, added] = fonts_.try_emplace(px * 2 + (bold ? 1 : 0), nullptr, TTF_CloseFont);
+  auto [it, added] = fonts_.try_emplace(px * 2 + (bold ? 1 : 0));
   if (added) {
     std::string error;
-    const std::string path = art::fontFile(bold ? art::Face::Bold : art::Face::Regular, error);
-    if (!path.empty()) it->second.reset(TTF_OpenFont(path.c_str(), px));
-    if (it->second) {
-      TTF_SetFontWrappedAlign(it->second.get(), TTF_WRAPPED_ALIGN_CENTER);
-    } else if (!fontWarned_) {
+    it->second = art::FontFace::open(bold ? art::Face::Bold : art::Face::Regular, px, error);
+    if (!it->second && !fontWarned_) {
       // Said once: every label on every frame would say it again.
       fontWarned_ = true;
-      std::cerr << "bride: labels cannot be drawn: "
-                << (path.empty() ? error : path + ": " + TTF_GetError()) << "\n";
+      std::cerr << "bride: labels cannot be drawn: " << error << "\n";
     }
   }
   return it->second.get();
@@ -174,19 +167,22 @@ SpriteStore::Label* SpriteStore::label(const std::string& text, int px, Rgba8 c,
   }
   Label l;
   l.used = frame_;
-  if (TTF_Font* f = font(px, bold)) {
-    SDL_Color ink{c.r, c.g, c.b, 255};
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> s(
-        text.find('\n') == std::string::npos
-            ? TTF_RenderUTF8_Blended(f, text.c_str(), ink)
-            : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, 0),
-        SDL_FreeSurface);
-    if (s && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
-      l.pic = Picture::whole(
-          Pixmap::fromArgb(static_cast<const std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4));
-      l.w = l.pic.fullW;
-      l.h = l.pic.fullH;
+  art::GlyphMask mask;
+  std::string error;
+  if (art::FontFace* f = font(px, bold); f && f->render(text, 0, mask, error)) {
+    // The ink, premultiplied by the glyphs' coverage.
+    const std::uint32_t ink = 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 |
+                              static_cast<std::uint32_t>(c.g) << 8 | c.b;
+    Pixmap img;
+    img.reset(mask.w, mask.h);
+    for (int y = 0; y < mask.h; ++y) {
+      std::uint32_t* row = img.row(y);
+      for (int x = 0; x < mask.w; ++x) row[x] = pixels::scale(ink, mask.at(x, y));
     }
+    img.scanRows();
+    l.pic = Picture::whole(std::move(img));
+    l.w = l.pic.fullW;
+    l.h = l.pic.fullH;
   }
   Label& slot = labels_[key] = std::move(l);
   return slot.pic.empty() ? nullptr : &slot;

@@ -4,8 +4,6 @@
 // glyphs. Paintings are made on the compositor's threads, a batch at a time.
 #pragma once
 
-#include <SDL_ttf.h>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "art/glyphs.h"
 #include "platform/media/compositor.h"
 #include "platform/media/picture.h"
 #include "platform/media/pixel_types.h"
@@ -75,13 +74,13 @@ class SpriteStore {
     float scale = 0;
     bool fresh = false;  // no usable painting yet
   };
-  TTF_Font* font(int px, bool bold);
+  art::FontFace* font(int px, bool bold);
 
   std::unordered_map<std::string, Sprite> sprites_;
   std::unordered_map<std::string, Ask> asked_;
   std::unordered_map<std::string, Label> labels_;
-  std::map<int, std::unique_ptr<TTF_Font, void (*)(TTF_Font*)>> fonts_;  // px * 2 + bold
-  bool ttf_ = false, fontWarned_ = false;
+  std::map<int, std::unique_ptr<art::FontFace>> fonts_;  // px * 2 + bold
+  bool fontWarned_ = false;
   std::uint64_t frame_ = 0;
   float ppu_ = 1;
   long long copyPixels_ = 0;

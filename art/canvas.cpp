@@ -375,11 +375,16 @@ Paint verticalGradient(const std::vector<Rgba>& stops, float y0, float y1) {
 }
 
 Canvas::Canvas(int width, int height, V2 origin, float scale)
+    : Canvas(width, height, origin, scale, 0, std::max(height, 1)) {}
+
+Canvas::Canvas(int width, int height, V2 origin, float scale, int firstRow, int rows)
     : w_(std::max(width, 1)),
       h_(std::max(height, 1)),
+      top_(std::clamp(firstRow, 0, h_ - 1)),
+      bottom_(std::clamp(firstRow + std::max(rows, 1), top_ + 1, h_)),
       origin_(origin),
       scale_(scale),
-      px_(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4, 0.0f) {}
+      px_(static_cast<size_t>(w_) * static_cast<size_t>(bottom_ - top_) * 4, 0.0f) {}
 
 void Canvas::setView(V2 origin, float scale) {
   origin_ = origin;
@@ -414,7 +419,7 @@ void Canvas::fillWith(const Shape& s, float soft, float band, PaintFn&& paint) {
     Rgba c = paint(p);
     float a = c.a * cov;
     if (a <= 0) return;
-    float* px = &px_[(static_cast<size_t>(y) * static_cast<size_t>(w_) + x) * 4];
+    float* px = at(x, y);
     float keep = 1 - a;
     px[0] = c.r * a + px[0] * keep;
     px[1] = c.g * a + px[1] * keep;
@@ -423,9 +428,11 @@ void Canvas::fillWith(const Shape& s, float soft, float band, PaintFn&& paint) {
   };
   // Whole blocks are judged from their middle: skipped when surely outside,
   // filled without distances when surely inside, split when near the edge.
-  // Distances are only trusted to within a margin, hence the 1.3.
+  // Distances are only trusted to within a margin, hence the 1.3. Blocks lie
+  // where they lie on the whole canvas, so kept rows come out the same.
   auto block = [&](auto&& self, int bx, int by, int size) -> void {
     int ex = std::min(bx + size, x1), ey = std::min(by + size, y1);
+    if (ey <= top_ || by >= bottom_) return;
     V2 mid{origin_.x + (static_cast<float>(bx + ex) / 2) / scale_,
            origin_.y + (static_cast<float>(by + ey) / 2) / scale_};
     float dMid = s.d(mid) * scale_;
@@ -439,7 +446,7 @@ void Canvas::fillWith(const Shape& s, float soft, float band, PaintFn&& paint) {
         for (int x = bx; x < ex; x += half) self(self, x, y, half);
       return;
     }
-    for (int y = by; y < ey; ++y)
+    for (int y = std::max(by, top_); y < std::min(ey, bottom_); ++y)
       for (int x = bx; x < ex; ++x) plot(x, y, whole ? 1.0f : -1.0f);
   };
   for (int by = y0; by < y1; by += 16)
@@ -457,13 +464,13 @@ void Canvas::fill(const Shape& s, Rgba color, float soft, float band) {
 void Canvas::mask(const std::vector<uint8_t>& alpha, int w, int h, int x, int y, Rgba color) {
   for (int j = 0; j < h; ++j) {
     int ty = y + j;
-    if (ty < 0 || ty >= h_) continue;
+    if (ty < top_ || ty >= bottom_) continue;
     for (int i = 0; i < w; ++i) {
       int tx = x + i;
       if (tx < 0 || tx >= w_) continue;
       float a = color.a * static_cast<float>(alpha[static_cast<size_t>(j * w + i)]) / 255.0f;
       if (a <= 0) continue;
-      float* p = &px_[(static_cast<size_t>(ty) * static_cast<size_t>(w_) + tx) * 4];
+      float* p = at(tx, ty);
       float keep = 1 - a;
       p[0] = color.r * a + p[0] * keep;
       p[1] = color.g * a + p[1] * keep;
@@ -475,9 +482,9 @@ void Canvas::mask(const std::vector<uint8_t>& alpha, int w, int h, int x, int y,
 
 Box Canvas::opaqueBounds(float threshold) const {
   int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
-  for (int y = 0; y < h_; ++y)
+  for (int y = top_; y < bottom_; ++y)
     for (int x = 0; x < w_; ++x)
-      if (px_[(static_cast<size_t>(y) * static_cast<size_t>(w_) + x) * 4 + 3] > threshold) {
+      if (at(x, y)[3] > threshold) {
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
         x1 = std::max(x1, x);
@@ -490,9 +497,9 @@ Box Canvas::opaqueBounds(float threshold) const {
 }
 
 void Canvas::clipTo(const Shape& s) {
-  for (int y = 0; y < h_; ++y)
+  for (int y = top_; y < bottom_; ++y)
     for (int x = 0; x < w_; ++x) {
-      float* p = &px_[(static_cast<size_t>(y) * static_cast<size_t>(w_) + x) * 4];
+      float* p = at(x, y);
       if (p[3] <= 0) continue;
       V2 at{origin_.x + (static_cast<float>(x) + 0.5f) / scale_,
             origin_.y + (static_cast<float>(y) + 0.5f) / scale_};
@@ -504,13 +511,13 @@ void Canvas::clipTo(const Shape& s) {
 RgbaImage Canvas::toImage() const {
   RgbaImage image;
   image.w = w_;
-  image.h = h_;
-  image.px.resize(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4);
+  image.h = bottom_ - top_;
+  image.px.resize(static_cast<size_t>(w_) * static_cast<size_t>(image.h) * 4);
   uint8_t* bytes = image.px.data();
   auto toByte = [](float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); };
-  for (int y = 0; y < h_; ++y) {
-    uint8_t* out = bytes + static_cast<size_t>(y) * static_cast<size_t>(w_) * 4;
-    const float* in = &px_[static_cast<size_t>(y) * static_cast<size_t>(w_) * 4];
+  for (int y = top_; y < bottom_; ++y) {
+    uint8_t* out = bytes + static_cast<size_t>(y - top_) * static_cast<size_t>(w_) * 4;
+    const float* in = at(0, y);
     for (int x = 0; x < w_; ++x, in += 4, out += 4) {
       float a = in[3];
       if (a <= 1e-5f) {

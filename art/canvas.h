@@ -120,6 +120,11 @@ class Canvas {
   // `scale` pixels per design unit; design point `origin` sits at the top
   // left corner of pixel (0, 0).
   Canvas(int width, int height, V2 origin, float scale);
+  // The same canvas, of which only the rows [firstRow, firstRow + rows) are
+  // kept: everything is drawn as on the whole canvas, and those rows come out
+  // the same to the bit. A large sprite is painted a band at a time so, its
+  // float pixels never held whole.
+  Canvas(int width, int height, V2 origin, float scale, int firstRow, int rows);
 
   int width() const { return w_; }
   int height() const { return h_; }
@@ -135,21 +140,29 @@ class Canvas {
   void fill(const Shape& s, Rgba color, float soft = 0, float band = 0);
   // An 8-bit coverage mask placed at pixel (x, y).
   void mask(const std::vector<uint8_t>& alpha, int w, int h, int x, int y, Rgba color);
-  // Design-space box of the pixels more opaque than `threshold`; empty if none.
+  // Design-space box of the kept pixels more opaque than `threshold`; empty if none.
   Box opaqueBounds(float threshold = 0.02f) const;
   // Drops whatever lies outside `s` (the sprite's own outline, say).
   void clipTo(const Shape& s);
 
+  // The kept rows.
   RgbaImage toImage() const;
 
  private:
   template <typename PaintFn>
   void fillWith(const Shape& s, float soft, float band, PaintFn&& paint);
 
+  // The kept pixel at (x, y) of the whole canvas.
+  float* at(int x, int y) {
+    return &px_[(static_cast<size_t>(y - top_) * static_cast<size_t>(w_) + x) * 4];
+  }
+  const float* at(int x, int y) const { return const_cast<Canvas*>(this)->at(x, y); }
+
   int w_, h_;
+  int top_, bottom_;  // the kept rows [top_, bottom_)
   V2 origin_;
   float scale_;
-  std::vector<float> px_;  // premultiplied r, g, b, a
+  std::vector<float> px_;  // premultiplied r, g, b, a of the kept rows
 };
 
 }  // namespace bride::art

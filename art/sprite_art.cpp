@@ -87,7 +87,7 @@ void paintPlaceholder(Canvas& c, float w, float h) {
 }  // namespace
 
 PaintedSprite paintSprite(const nlohmann::json& descriptor, float pixelsPerUnit,
-                          std::string* warning) {
+                          std::string* warning, int bandPixels) {
   Notes notes;
   PaintedSprite out;
   if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) {
@@ -113,37 +113,59 @@ PaintedSprite paintSprite(const nlohmann::json& descriptor, float pixelsPerUnit,
   SpriteSpec drawn = s;
   drawn.w = static_cast<float>(wpx) / pixelsPerUnit;
   drawn.h = static_cast<float>(hpx) / pixelsPerUnit;
-  Canvas canvas(wpx, hpx, {0, 0}, pixelsPerUnit);
-
-  bool painted = false;
-  if (art::ShapePainter paint = art::findShapePainter(s.shape)) {
-    paint(canvas, drawn, notes);
-    painted = true;
-  } else if (s.shape == "figure") {
-    viewFigure(canvas, drawn, pixelsPerUnit);
-    art::paintFigure(canvas, art::lookOf(drawn));
-    painted = true;
-  } else if (s.shape == "layer") {
-    if (!art::isFigurePart(s.part)) {
-      notes.add(s.part.empty() ? std::string("a layer needs a \"part\"")
-                               : "unknown part \"" + s.part + "\"");
-    } else if (s.icon) {
-      paintIcon(canvas, drawn, pixelsPerUnit);
+  // What the descriptor shows, painted onto `canvas` (the whole sprite or a
+  // band of its rows: both paint the same).
+  auto paintOn = [&](Canvas& canvas, Notes& said) {
+    bool painted = false;
+    if (art::ShapePainter paint = art::findShapePainter(s.shape)) {
+      paint(canvas, drawn, said);
       painted = true;
-    } else {
+    } else if (s.shape == "figure") {
       viewFigure(canvas, drawn, pixelsPerUnit);
-      art::paintPart(canvas, s.part, art::lookOf(drawn));
+      art::paintFigure(canvas, art::lookOf(drawn));
       painted = true;
+    } else if (s.shape == "layer") {
+      if (!art::isFigurePart(s.part)) {
+        said.add(s.part.empty() ? std::string("a layer needs a \"part\"")
+                                : "unknown part \"" + s.part + "\"");
+      } else if (s.icon) {
+        paintIcon(canvas, drawn, pixelsPerUnit);
+        painted = true;
+      } else {
+        viewFigure(canvas, drawn, pixelsPerUnit);
+        art::paintPart(canvas, s.part, art::lookOf(drawn));
+        painted = true;
+      }
+    } else if (!s.shape.empty()) {
+      said.add("unknown shape \"" + s.shape + "\"");
     }
-  } else if (!s.shape.empty()) {
-    notes.add("unknown shape \"" + s.shape + "\"");
-  }
-  if (!painted) {
-    canvas.setView({0, 0}, pixelsPerUnit);
-    paintPlaceholder(canvas, drawn.w, drawn.h);
-  }
+    if (!painted) {
+      canvas.setView({0, 0}, pixelsPerUnit);
+      paintPlaceholder(canvas, drawn.w, drawn.h);
+    }
+  };
 
-  out.image = canvas.toImage();
+  // A sprite larger than any screen (a backdrop that also covers a tablet's
+  // width) is painted a band of rows at a time, so its float pixels, four
+  // floats each, never take a hundred megabytes at once.
+  const int bandRows = std::max(1, bandPixels / wpx);
+  if (hpx <= bandRows) {
+    Canvas canvas(wpx, hpx, {0, 0}, pixelsPerUnit);
+    paintOn(canvas, notes);
+    out.image = canvas.toImage();
+  } else {
+    out.image.w = wpx;
+    out.image.h = hpx;
+    out.image.px.resize(static_cast<std::size_t>(wpx) * static_cast<std::size_t>(hpx) * 4);
+    Notes again;  // every band says the same
+    for (int top = 0; top < hpx; top += bandRows) {
+      Canvas band(wpx, hpx, {0, 0}, pixelsPerUnit, top, bandRows);
+      paintOn(band, top == 0 ? notes : again);
+      const RgbaImage rows = band.toImage();
+      std::copy(rows.px.begin(), rows.px.end(),
+                out.image.px.begin() + static_cast<std::ptrdiff_t>(top) * wpx * 4);
+    }
+  }
   if (warning) *warning = notes.joined();
   return out;
 }

@@ -31,8 +31,9 @@ struct PaintedSprite {
 
 // Paints a sprite at `pixelsPerUnit` pixels per world unit. A descriptor the
 // painter does not understand paints a clearly marked placeholder (and says
-// so in `warning` when given) rather than failing.
+// so in `warning` when given) rather than failing. A sprite of more than
+// `bandPixels` pixels is painted a band of rows at a time, to the same pixels.
 PaintedSprite paintSprite(const nlohmann::json& descriptor, float pixelsPerUnit,
-                          std::string* warning = nullptr);
+                          std::string* warning = nullptr, int bandPixels = 2 << 20);
 
 }  // namespace bride

@@ -338,6 +338,51 @@ bool hasMagenta(const RgbaImage& s) {
   return false;
 }
 
+// A sprite larger than any screen is painted a few rows at a time; its bands
+// must meet without a seam, whatever the shape's edges, patterns, labels or
+// the figure's clipping do. Painted here in bands of a few rows, against one
+// painting of the whole.
+TEST(SpriteArt, ASpritePaintedInBandsIsTheSameToTheBit) {
+  const json cases[] = {
+      {{"shape", "gradient"},
+       {"colors", {"#fff0f5", "#f9c6d8", "#f1a1bf"}},
+       {"pattern", "floral"},
+       {"size", {12, 10}}},
+      {{"shape", "emblem"},
+       {"color", "#e0528a"},
+       {"trim", "#f2c04a"},
+       {"label", "Bride Studio"},
+       {"size", {4.2, 1.4}}},
+      {{"shape", "figure"}, {"size", {3, 7.5}}, {"pivot", "bottom"}},
+      {{"shape", "layer"},
+       {"part", "hair"},
+       {"style", 1},
+       {"color", "#1e1416"},
+       {"size", {3, 7.5}},
+       {"pivot", "bottom"}},
+      {{"shape", "layer"},
+       {"part", "hair"},
+       {"style", 1},
+       {"color", "#1e1416"},
+       {"icon", true},
+       {"size", {0.9, 0.9}}},
+      {{"shape", "avatar"}, {"color", "#f9c6d6"}, {"size", {1.2, 1.2}}},
+      {{"shape", "no such shape"}, {"size", {2, 3}}},
+  };
+  for (const json& d : cases) {
+    SCOPED_TRACE(d.dump());
+    std::string wholeSaid, bandsSaid;
+    const PaintedSprite whole = paintSprite(d, 37, &wholeSaid, 1 << 30);
+    const int width = whole.image.w;
+    const PaintedSprite bands = paintSprite(d, 37, &bandsSaid, width * 7);
+    ASSERT_EQ(bands.image.w, width);
+    ASSERT_EQ(bands.image.h, whole.image.h);
+    EXPECT_GT(whole.image.h, 14) << "at least three bands";
+    EXPECT_TRUE(bands.image.px == whole.image.px);
+    EXPECT_EQ(bandsSaid, wholeSaid) << "said once, not once a band";
+  }
+}
+
 TEST(SpriteArt, WhatCannotBeReadIsMarkedAndSaid) {
   struct Case {
     json d;

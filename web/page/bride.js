@@ -15,6 +15,7 @@ var Module = (function () {
   const canvas = document.getElementById("screen");
   const keys = document.getElementById("keys");
   const note = document.getElementById("note");
+  const screen = canvas.getContext("2d", { alpha: false });
   const params = new URLSearchParams(location.search);
   const manual = params.get("manual") === "1";
   const muted = params.get("mute") === "1";
@@ -185,6 +186,9 @@ var Module = (function () {
       }
     });
     window.addEventListener("pagehide", save);
+    // A canvas the browser took back (a tab long in the background) is
+    // painted whole again.
+    canvas.addEventListener("contextrestored", function () { Module._bride_redraw(); });
   }
 
   // --- The frame loop. ------------------------------------------------------
@@ -210,6 +214,11 @@ var Module = (function () {
   function start() {
     const size = deviceSize();
     const [w, h] = size.split("x").map(Number);
+    // Sized before the game starts: it paints its first frame at once.
+    if (w > 0 && h > 0) {
+      canvas.width = w;
+      canvas.height = h;
+    }
     audio = makeAudio();
     const problem = Module.ccall("bride_start", "number", ["string", "string", "string", "number"],
       [size, params.get("seed") || freshSeed(), params.get("now") || "",
@@ -218,8 +227,6 @@ var Module = (function () {
       show("Bride Studio could not start: " + UTF8ToString(problem));
       return;
     }
-    canvas.width = w;
-    canvas.height = h;
     note.hidden = true;
     status.started = true;
     listen();
@@ -237,8 +244,11 @@ var Module = (function () {
       return at ? UTF8ToString(at) : null;
     };
     window.__brideTime = function () { return Module._bride_time(); };
+    const counts = Module._malloc(16);
     window.__brideStats = function () {
-      return { objectsDrawn: 0, spritesPainted: 0, copiesMade: 0, composited: false };
+      Module._bride_stats(counts);
+      const c = HEAP32.subarray(counts >> 2, (counts >> 2) + 4);
+      return { objectsDrawn: c[0], spritesPainted: c[1], copiesMade: c[2], composited: c[3] !== 0 };
     };
     window.__brideStep = function (n) {
       n = Math.max(0, Math.floor(Number(n) || 0));
@@ -263,6 +273,13 @@ var Module = (function () {
     print: function (t) { console.log(t); },
     printErr: function (t) { console.log(t); },
     onScene: function (name) { status.scene = name; },
+    // The rows of the frame that changed, straight from the game's memory.
+    paintRows: function (at, width, y0, rows) {
+      const bytes = new Uint8ClampedArray(HEAPU8.buffer, at, width * rows * 4);
+      screen.putImageData(new ImageData(bytes, width, rows), 0, y0);
+      status.painted++;
+      if (status.firstPaintMs < 0) status.firstPaintMs = performance.now();
+    },
     onKeyboard: function (on) {
       if (on) keys.focus({ preventScroll: true });
       else if (document.activeElement === keys) keys.blur();

@@ -10,6 +10,7 @@
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/lookbook_store.h"
+#include "platform/media/ad_placeholders.h"
 #include "platform/media/sound_mixer.h"
 #include "platform/prefs.h"
 #include "platform/store_files.h"
@@ -24,11 +25,6 @@ constexpr double kVideoSeconds = 5;  // a rewarded video's length, as in the win
 
 void say(const std::string& line) {
   std::cerr << "bride: " << line << "\n";
-}
-
-// An interstitial or a rewarded video covers the whole screen and takes every touch.
-bool fullScreenAd(Engine& engine) {
-  return engine.ads().interstitialShown() || engine.ads().videoShowing();
 }
 
 }  // namespace
@@ -93,6 +89,7 @@ bool WebGame::start(const WebStart& how) {
     return false;
   }
   engine_->frame(0);
+  draw();
   // Opening the store may have set a damaged one aside: what is on disk now
   // is kept whether or not anything was committed.
   commitsSeen_ = storeCommits();
@@ -111,10 +108,11 @@ int WebGame::tick(double seconds) {
   int frames = 0;
   while (owed_ >= kFrameSeconds && frames < kMostFramesATick) {
     owed_ -= kFrameSeconds;
+    runFrame();
     ++frames;
   }
   owed_ = std::min(owed_, kFrameSeconds * kMostFramesATick);
-  runFrames(frames);
+  finishTick();
   return frames;
 }
 
@@ -122,20 +120,54 @@ void WebGame::step(int frames) {
   if (!engine_) return;
   for (int i = 0; i < frames; ++i) {
     updateVideo(kFrameSeconds);
-    runFrames(1);
+    runFrame();
+  }
+  finishTick();
+}
+
+void WebGame::runFrame() {
+  if (engine_->quitRequested()) return;
+  engine_->frame(kFrameSeconds);
+  drawOwed_ = true;
+  if (engine_->sceneName() != shown_) {
+    shown_ = engine_->sceneName();
+    say("scene " + shown_);
+    page_.sceneChanged(shown_);
   }
 }
 
-void WebGame::runFrames(int frames) {
-  for (int i = 0; i < frames && !engine_->quitRequested(); ++i) {
-    engine_->frame(kFrameSeconds);
-    if (engine_->sceneName() != shown_) {
-      shown_ = engine_->sceneName();
-      say("scene " + shown_);
-      page_.sceneChanged(shown_);
-    }
-  }
+void WebGame::finishTick() {
   afterFrames();
+  // Nothing can look different before the engine has run a frame (on a
+  // display faster than the game's 60 frames a second), but the video's
+  // countdown.
+  if (drawOwed_) draw();
+}
+
+void WebGame::redrawAll() {
+  drawer_.invalidate();
+  drawOwed_ = true;
+}
+
+void WebGame::draw() {
+  drawOwed_ = false;
+  const int w = engine_->device().width, h = engine_->device().height;
+  if (!drawer_.update(*engine_, w, h)) return;
+  const auto [y0, y1] = drawer_.changedRows();
+  if (y1 <= y0) return;
+  // Opaque 0xAARRGGBB words to the canvas's bytes R, G, B, A.
+  const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(y1 - y0);
+  rgba_.resize(count * 4);
+  const std::uint32_t* from = drawer_.pixels() + static_cast<std::size_t>(y0) * w;
+  std::uint8_t* to = rgba_.data();
+  for (std::size_t i = 0; i < count; ++i, to += 4) {
+    const std::uint32_t p = from[i];
+    to[0] = static_cast<std::uint8_t>(p >> 16);
+    to[1] = static_cast<std::uint8_t>(p >> 8);
+    to[2] = static_cast<std::uint8_t>(p);
+    to[3] = 0xFF;
+  }
+  page_.paint(rgba_.data(), w, y0, y1 - y0);
 }
 
 void WebGame::afterFrames() {
@@ -175,10 +207,11 @@ void WebGame::pointer(int kind, float x, float y) {
     const bool inside =
         x >= 0 && y >= 0 && x < engine_->device().width && y < engine_->device().height;
     if (!inside || owner_ != Owner::None) return;
-    if (fullScreenAd(*engine_)) {
+    const AdPlaceholders ads = adPlaceholders(*engine_);
+    if (ads.covers(x, y)) {
       // A tap on an ad is the ad's: the game never hears of it.
       owner_ = Owner::Ad;
-      downOnClose_ = false;
+      downOnClose_ = ads.onClose(x, y);
       return;
     }
     owner_ = Owner::Game;
@@ -194,7 +227,7 @@ void WebGame::pointer(int kind, float x, float y) {
   } else {
     if (owner_ == Owner::Game)
       engine_->input().pointerUp(px);
-    else if (owner_ == Owner::Ad && downOnClose_)
+    else if (owner_ == Owner::Ad && downOnClose_ && adPlaceholders(*engine_).onClose(x, y))
       closeAd();
     owner_ = Owner::None;
     downOnClose_ = false;
@@ -204,7 +237,7 @@ void WebGame::pointer(int kind, float x, float y) {
 void WebGame::back() {
   if (!engine_) return;
   // As on a phone, the back key first closes a full-screen ad.
-  if (fullScreenAd(*engine_)) {
+  if (adPlaceholders(*engine_).fullScreen) {
     closeAd();
     return;
   }
@@ -254,6 +287,7 @@ void WebGame::closeAd() {
 void WebGame::updateVideo(double seconds) {
   SimulatedAds& ads = engine_->ads();
   if (!ads.videoShowing()) {
+    if (videoLeft_ >= 0) drawer_.setVideoCountdown(-1);
     videoLeft_ = -1;
     videoFinished_ = false;
     return;
@@ -270,6 +304,8 @@ void WebGame::updateVideo(double seconds) {
     videoFinished_ = true;
     videoFinishedFrame_ = engine_->frameCount();
   }
+  drawer_.setVideoCountdown(std::max(0.0, videoLeft_));
+  drawOwed_ = true;
 }
 
 bool WebGame::locate(const std::string& name, float& x, float& y) const {

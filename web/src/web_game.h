@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/media/frame_drawer.h"
 
 namespace bride {
 
@@ -36,6 +37,9 @@ struct PageEvents {
   virtual void storeWritten() = 0;
   // The player confirmed quitting: a page cannot close itself.
   virtual void quit() = 0;
+  // Rows [y0, y0 + rows) of the frame changed: `rgba` holds them, `width`
+  // pixels a row of bytes R, G, B, A, ready for the canvas.
+  virtual void paint(const std::uint8_t* rgba, int width, int y0, int rows) = 0;
 };
 
 class WebGame {
@@ -65,6 +69,11 @@ class WebGame {
   // Fills `frames` stereo frames of sound (silence before start or when muted).
   void mixSound(float* out, int frames);
 
+  // The next frame is painted whole (the canvas lost its pixels).
+  void redrawAll();
+  // How the last frame was drawn.
+  const RenderStats& drawStats() const { return drawer_.stats(); }
+
   // For the page's tests: an active object's centre in device pixels, a stored
   // value as text (none when absent), the game's clock.
   bool locate(const std::string& name, float& x, float& y) const;
@@ -74,8 +83,10 @@ class WebGame {
  private:
   enum class Owner { None, Game, Ad };
 
-  void runFrames(int frames);
+  void runFrame();
+  void finishTick();
   void afterFrames();
+  void draw();
   void followClock();
   void updateVideo(double seconds);
   void closeAd();
@@ -83,6 +94,9 @@ class WebGame {
   PageEvents& page_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<SoundMixer> mixer_;
+  FrameDrawer drawer_;
+  std::vector<std::uint8_t> rgba_;  // the changed rows as the canvas takes them
+  bool drawOwed_ = true;
   bool followRealClock_ = false;
   double owed_ = 0;
   std::string shown_;

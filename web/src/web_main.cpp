@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ class ModuleEvents final : public PageEvents {
   }
   void quit() override {
     EM_ASM({ Module.onQuit(); });
+  }
+  void paint(const std::uint8_t* rgba, int width, int y0, int rows) override {
+    EM_ASM({ Module.paintRows($0, $1, $2, $3); }, rgba, width, y0, rows);
   }
 };
 
@@ -114,6 +118,9 @@ EMSCRIPTEN_KEEPALIVE void bride_close_keyboard() {
 EMSCRIPTEN_KEEPALIVE void bride_mix(float* out, int frames) {
   bride::game().mixSound(out, frames);
 }
+EMSCRIPTEN_KEEPALIVE void bride_redraw() {
+  bride::game().redrawAll();
+}
 
 // For the page's tests.
 EMSCRIPTEN_KEEPALIVE int bride_locate(const char* name, float* out) {
@@ -129,6 +136,15 @@ EMSCRIPTEN_KEEPALIVE const char* bride_pref(const char* key) {
 }
 EMSCRIPTEN_KEEPALIVE double bride_time() {
   return bride::game().gameTime();
+}
+// How the last frame was drawn: objects drawn, sprites painted, copies made,
+// whether anything was composited.
+EMSCRIPTEN_KEEPALIVE void bride_stats(int* out) {
+  const bride::RenderStats& s = bride::game().drawStats();
+  out[0] = s.objectsDrawn;
+  out[1] = s.spritesPainted;
+  out[2] = s.copiesMade;
+  out[3] = s.composited ? 1 : 0;
 }
 }
 

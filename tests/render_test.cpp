@@ -320,6 +320,31 @@ TEST_F(RenderTest, TheChangedRowsHoldEveryPixelThatChanged) {
   EXPECT_EQ(scene.width(), kW / 2);
 }
 
+TEST_F(RenderTest, WhatMovesUnderAnOpaqueSheetIsNotDrawnAgain) {
+  // A popup over an animated screen: the sheet covers pixels 20..180 x 80..240,
+  // the red square under it 60..140 x 120..200.
+  open("Covered");
+  draw();
+  draw();
+  GameObject& under = *engine.findActive("Under");
+  under.localPosition.x += 0.3f;
+  under.localRotation.z += 10;
+  Frame still = draw();
+  EXPECT_FALSE(still.stats.composited) << "moved, but out of sight";
+  // Sticking out below the sheet: only the rows below it are drawn again.
+  under.localPosition.y -= 1.5f;
+  Frame out = draw();
+  EXPECT_TRUE(out.stats.composited);
+  EXPECT_GE(scene.changedRows().first, 240);
+  EXPECT_TRUE(near(out.at(100, 250), kRed)) << str(out.at(100, 250));
+  EXPECT_EQ(differing(out, drawnAfresh(engine)), 0);
+  // Taken away, the sheet shows the square where it is now.
+  engine.findActive("Sheet")->setActive(false);
+  Frame bare = draw();
+  EXPECT_TRUE(near(bare.at(110, 200), kRed)) << str(bare.at(110, 200));
+  EXPECT_EQ(differing(bare, drawnAfresh(engine)), 0);
+}
+
 TEST_F(RenderTest, CountsWhatItDrewButNotWhatIsHiddenOrOffScreen) {
   open("Placement");
   // Plain, Turned and Small; not Under (inactive), Off (disabled) or FarAway.

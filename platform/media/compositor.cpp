@@ -165,9 +165,9 @@ void Compositor::warp(const Pixmap& image, const Warp& warp, Tint tint, std::uin
   ops_.push_back(op);
 }
 
-Compositor::Area Compositor::queuedBounds(std::size_t first) const {
+Compositor::Area Compositor::queuedBounds(std::size_t first, std::size_t end) const {
   Area a{w_, h_, 0, 0};
-  for (std::size_t i = first; i < ops_.size(); ++i) {
+  for (std::size_t i = first; i < std::min(end, ops_.size()); ++i) {
     a.x0 = std::min(a.x0, ops_[i].x0);
     a.y0 = std::min(a.y0, ops_[i].y0);
     a.x1 = std::max(a.x1, ops_[i].x1);
@@ -439,6 +439,47 @@ void Compositor::drawOp(const Op& op, int x0, int x1, int y0, int y1) {
   }
 }
 
+bool Compositor::coversOpaquely(const Op& op, int x0, int x1, int y0, int y1) const {
+  if (op.x0 > x0 || op.x1 < x1 || op.y0 > y0 || op.y1 < y1) return false;
+  switch (op.kind) {
+    case Op::Kind::Fill:
+      return (op.color >> 24) == 0xFF;
+    case Op::Kind::Blit:
+      if (op.alpha != 255) return false;
+      for (int y = y0; y < y1; ++y) {
+        const Pixmap::Row& r = op.image->rows[static_cast<std::size_t>(y - op.y)];
+        if (r.o0 > x0 - op.x || r.o1 < x1 - op.x) return false;
+      }
+      return true;
+    case Op::Kind::Warp:
+      return false;
+  }
+  return false;
+}
+
+bool Compositor::covers(std::size_t first, std::size_t end, const Area& a) const {
+  if (a.empty()) return true;
+  for (std::size_t k = first; k < std::min(end, ops_.size()); ++k)
+    if (coversOpaquely(ops_[k], a.x0, a.x1, a.y0, a.y1)) return true;
+  return false;
+}
+
+std::pair<int, int> Compositor::coveredRows(std::size_t first, std::size_t end,
+                                            const Area& a) const {
+  std::pair<int, int> best{a.y0, a.y0};
+  for (std::size_t k = first; k < std::min(end, ops_.size()); ++k) {
+    const Op& op = ops_[k];
+    if (op.x0 > a.x0 || op.x1 < a.x1) continue;
+    for (int y = std::max(a.y0, op.y0), run = y; y < std::min(a.y1, op.y1); ++y) {
+      if (!coversOpaquely(op, a.x0, a.x1, y, y + 1))
+        run = y + 1;
+      else if (y + 1 - run > best.second - best.first)
+        best = {run, y + 1};
+    }
+  }
+  return best;
+}
+
 void Compositor::drawBand(int y0, int y1, const Output* out) {
   const Area whole{0, 0, w_, h_};
   const Area* areas = damage_.empty() ? &whole : damage_.data();
@@ -447,7 +488,13 @@ void Compositor::drawBand(int y0, int y1, const Output* out) {
     const Area& a = areas[i];
     const int top = std::max(y0, a.y0), bottom = std::min(y1, a.y1);
     if (top >= bottom) continue;
-    for (const Op& op : ops_) {
+    // What an opaque operation covers whole, the ones before it never show
+    // (a backdrop hides the frame's clear colour).
+    std::size_t from = ops_.size();
+    while (from > 0 && !coversOpaquely(ops_[from - 1], a.x0, a.x1, top, bottom)) --from;
+    if (from > 0) --from;
+    for (std::size_t k = from; k < ops_.size(); ++k) {
+      const Op& op = ops_[k];
       const int t = std::max(top, op.y0), b = std::min(bottom, op.y1);
       const int l = std::max(a.x0, op.x0), r = std::min(a.x1, op.x1);
       if (t < b && l < r) drawOp(op, l, r, t, b);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -110,9 +111,14 @@ class Compositor {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x0 >= x1 || y0 >= y1; }
   };
-  // How many operations are queued, and the pixels those from `first` on cover.
+  // How many operations are queued, and the pixels those of [first, end) cover.
   std::size_t queued() const { return ops_.size(); }
-  Area queuedBounds(std::size_t first) const;
+  Area queuedBounds(std::size_t first, std::size_t end = SIZE_MAX) const;
+  // Whether one of the queued operations [first, end) lays opaque pixels
+  // over all of `a` (nothing drawn before them shows there).
+  bool covers(std::size_t first, std::size_t end, const Area& a) const;
+  // The longest run of rows [y0, y1) of `a` that one of them covers so.
+  std::pair<int, int> coveredRows(std::size_t first, std::size_t end, const Area& a) const;
   // The next run() draws only inside these rectangles, which must not overlap,
   // and leaves the rest of the frame as the runs before made it (begin() at
   // the same size keeps the pixels). Empty: the whole frame, as after begin().
@@ -144,6 +150,8 @@ class Compositor {
   void drawBand(int y0, int y1, const Output* out);
   // Draws `op` over the frame pixels [x0, x1) x [y0, y1), already inside it.
   void drawOp(const Op& op, int x0, int x1, int y0, int y1);
+  // Whether `op` lays opaque pixels over all of [x0, x1) x [y0, y1).
+  bool coversOpaquely(const Op& op, int x0, int x1, int y0, int y1) const;
   // Cuts an op down to the clip; false when nothing is left of it.
   bool clip(Op& op) const;
 

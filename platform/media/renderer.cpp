@@ -113,8 +113,10 @@ struct FrameDrawer::Impl {
     std::uint64_t pose;  // what it shows and where, its painting aside
     std::uint64_t look;  // and with its painting
     Area bounds;
+    std::size_t opsFrom, opsTo;  // its operations (in lastOps or nowOps)
   };
   std::vector<Drawn> last, now;
+  std::vector<Area> lastOps, nowOps;  // where each queued operation drew
   std::unordered_map<const void*, std::uint64_t> lastPose;
   bool redrawAll = true;
   bool stills = false;
@@ -418,18 +420,55 @@ struct FrameDrawer::Impl {
     return h.h;
   }
 
+  bool changed(std::size_t i) const {
+    return last[i].look != now[i].look || last[i].pose != now[i].pose;
+  }
+
+  // Whether `a`, drawn by the thing at `i`, is out of sight under something
+  // drawn after it that did not change (a popup over an animated screen):
+  // what moves there cannot be seen, so it needs no drawing again.
+  bool hidden(std::size_t i, const Area& a) const {
+    for (std::size_t j = i + 1; j < now.size(); ++j)
+      if (!changed(j) && comp.covers(now[j].opsFrom, now[j].opsTo, a)) return true;
+    return false;
+  }
+
+  // Where the changed thing at `i` shows, on the last frame and on this one:
+  // its bounds, or only the pieces of it (a sparkle of many, the rows of a
+  // title above a popup) left in sight.
+  void changedAreas(std::size_t i, std::vector<Area>& out) const {
+    const std::size_t start = out.size();
+    bool all = true;
+    auto piece = [&](const Area& a) {
+      if (a.empty()) return;
+      for (std::size_t j = i + 1; j < now.size(); ++j) {
+        if (changed(j)) continue;
+        const auto [y0, y1] = comp.coveredRows(now[j].opsFrom, now[j].opsTo, a);
+        if (y0 >= y1) continue;
+        all = false;
+        for (const Area& part : {Area{a.x0, a.y0, a.x1, y0}, Area{a.x0, y1, a.x1, a.y1}})
+          if (!part.empty() && !hidden(i, part)) out.push_back(part);
+        return;
+      }
+      out.push_back(a);
+    };
+    for (std::size_t k = last[i].opsFrom; k < last[i].opsTo; ++k) piece(lastOps[k]);
+    for (std::size_t k = now[i].opsFrom; k < now[i].opsTo; ++k) piece(nowOps[k]);
+    if (!all) return;
+    out.resize(start);
+    out.push_back(last[i].bounds);
+    out.push_back(now[i].bounds);
+  }
+
   // The rectangles to draw again: everything when the list of drawn things
-  // changed, else where each changed thing was and where it is now.
+  // changed, else where each changed thing that shows was and where it is now.
   std::vector<Area> damage() {
     bool all = redrawAll || last.size() != now.size();
     for (std::size_t i = 0; !all && i < now.size(); ++i) all = last[i].id != now[i].id;
     if (all) return {Area{0, 0, frameW, frameH}};
     std::vector<Area> out;
     for (std::size_t i = 0; i < now.size(); ++i)
-      if (last[i].look != now[i].look || last[i].pose != now[i].pose) {
-        out.push_back(last[i].bounds);
-        out.push_back(now[i].bounds);
-      }
+      if (changed(i)) changedAreas(i, out);
     return merged(std::move(out));
   }
 
@@ -536,21 +575,26 @@ bool FrameDrawer::update(Engine& engine, int width, int height) {
     else if (auto* p = dynamic_cast<const ParticleEffect*>(it.c))
       drawn = m.drawParticles(engine, *it.obj, *p);
     if (drawn) ++stats.objectsDrawn;
-    m.now.push_back({it.c, poses[i], m.look(engine, it, poses[i]), m.comp.queuedBounds(first)});
+    m.now.push_back({it.c, poses[i], m.look(engine, it, poses[i]), m.comp.queuedBounds(first),
+                     first, m.comp.queued()});
   }
   m.comp.clearClip();
   const std::size_t first = m.comp.queued();
   AdPainter{m.comp, m.store, m.frameW, m.frameH, m.devW, m.devH}.draw(engine, m.videoSeconds);
   const std::uint64_t ads = m.adsLook(engine, m.videoSeconds);
-  m.now.push_back({&m.sparkle, ads, ads, m.comp.queuedBounds(first)});
+  m.now.push_back({&m.sparkle, ads, ads, m.comp.queuedBounds(first), first, m.comp.queued()});
 
   stats.copiesMade = static_cast<int>(m.bakes.size());
   m.makeCopies();  // even with nothing to draw now: the copies count as made
+  m.nowOps.clear();
+  for (std::size_t k = 0; k < m.comp.queued(); ++k)
+    m.nowOps.push_back(m.comp.queuedBounds(k, k + 1));
   const std::vector<Area> areas = m.damage();
   m.redrawAll = false;
   if (!areas.empty()) m.compose(areas);
   stats.composited = !areas.empty();
   m.last.swap(m.now);
+  m.lastOps.swap(m.nowOps);
   m.lastPose.clear();
   for (const Impl::Drawn& d : m.last) m.lastPose[d.id] = d.pose;
   m.store.forgetOld();

@@ -1,5 +1,5 @@
 // Serves the built page (build-web/page/) on 127.0.0.1 for ./run.sh web:
-//   node web/serve.js DIR [PORT]
+//   node web/serve.js DIR [PORT]     (PORT 0: any free one)
 // Files go out gzip-compressed when the browser takes it (compressed once and
 // kept while the file is unchanged), with the types browsers insist on (the
 // wasm's, for streaming compilation), and never cached, so a rebuild shows at
@@ -12,8 +12,8 @@ const zlib = require("zlib");
 
 const root = path.resolve(process.argv[2] || ".");
 const port = Number(process.argv[3] || 8080);
-if (!Number.isInteger(port) || port < 1 || port > 65535) {
-  console.error("serve.js: the port is a whole number from 1 to 65535");
+if (!Number.isInteger(port) || port < 0 || port > 65535) {
+  console.error("serve.js: the port is a whole number from 0 to 65535");
   process.exit(2);
 }
 
@@ -87,5 +87,6 @@ server.on("error", function (e) {
   process.exit(1);
 });
 server.listen(port, "127.0.0.1", function () {
-  console.log("Bride Studio is served at http://127.0.0.1:" + port + "/ (Ctrl-C stops)");
+  console.log("Bride Studio is served at http://127.0.0.1:" + server.address().port +
+              "/ (Ctrl-C stops)");
 });

@@ -105,6 +105,7 @@ var Module = (function () {
     let pointer = null;  // the primary pointer's id while it is down
     canvas.addEventListener("pointerdown", function (e) {
       wakeAudio();
+      wake();
       if (!e.isPrimary || pointer !== null || (e.pointerType === "mouse" && e.button !== 0)) return;
       pointer = e.pointerId;
       canvas.setPointerCapture(e.pointerId);
@@ -137,12 +138,14 @@ var Module = (function () {
     history.pushState({ bride: true }, "");
     window.addEventListener("popstate", function () {
       Module._bride_back();
+      wake();
       history.pushState({ bride: true }, "");
     });
     window.addEventListener("keydown", function (e) {
       wakeAudio();
       if (e.key === "Escape" && !e.repeat) {
         Module._bride_back();
+        wake();
         e.preventDefault();
       }
     });
@@ -153,6 +156,7 @@ var Module = (function () {
     const KEEP = " ";
     keys.value = KEEP;
     const settle = function () {
+      wake();
       const v = keys.value;
       if (v === KEEP) return;
       if (v.length < KEEP.length) Module._bride_erase();
@@ -160,6 +164,7 @@ var Module = (function () {
       keys.value = KEEP;
     };
     keys.addEventListener("keydown", function (e) {
+      wake();
       if (e.key === "Backspace") {
         Module._bride_erase();
         e.preventDefault();
@@ -188,7 +193,10 @@ var Module = (function () {
     window.addEventListener("pagehide", save);
     // A canvas the browser took back (a tab long in the background) is
     // painted whole again.
-    canvas.addEventListener("contextrestored", function () { Module._bride_redraw(); });
+    canvas.addEventListener("contextrestored", function () {
+      Module._bride_redraw();
+      wake();
+    });
   }
 
   // --- The frame loop. ------------------------------------------------------
@@ -200,12 +208,27 @@ var Module = (function () {
     status.frames += frames;
   }
 
+  // On the browser's animation frames while anything moves; a screen that
+  // has stood still for a second is ticked ten times a second instead (the
+  // game makes up the frames between), until it changes or is touched.
+  const kStillTickMs = 100;
+  let wake = function () {};
   function loop() {
-    let last = -1;
+    let last = -1, timer = 0;
     const frame = function (t) {
+      timer = 0;
       const seconds = last < 0 ? 0 : (t - last) / 1000;
       last = t;
       timed(function () { return Module._bride_tick(seconds); });
+      // (A hidden page waits for the animation frames, which stop while it is hidden.)
+      if (Module._bride_still() && !document.hidden)
+        timer = setTimeout(function () { frame(performance.now()); }, kStillTickMs);
+      else requestAnimationFrame(frame);
+    };
+    wake = function () {
+      if (!timer) return;
+      clearTimeout(timer);
+      timer = 0;
       requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);

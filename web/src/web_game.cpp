@@ -21,7 +21,8 @@ namespace {
 constexpr const char* kDataDir = "/data";
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr int kMostFramesATick = 8;
-constexpr double kVideoSeconds = 5;  // a rewarded video's length, as in the window
+constexpr double kVideoSeconds = 5;       // a rewarded video's length, as in the window
+constexpr int kStillDrawsToBeStill = 60;  // a second of unchanged frames
 
 void say(const std::string& line) {
   std::cerr << "bride: " << line << "\n";
@@ -144,15 +145,26 @@ void WebGame::finishTick() {
   if (drawOwed_) draw();
 }
 
+void WebGame::touched() {
+  stillDraws_ = 0;
+}
+
+bool WebGame::still() const {
+  return stillDraws_ >= kStillDrawsToBeStill;
+}
+
 void WebGame::redrawAll() {
   drawer_.invalidate();
   drawOwed_ = true;
+  touched();
 }
 
 void WebGame::draw() {
   drawOwed_ = false;
   const int w = engine_->device().width, h = engine_->device().height;
-  if (!drawer_.update(*engine_, w, h)) return;
+  const bool changed = drawer_.update(*engine_, w, h);
+  stillDraws_ = changed ? 0 : stillDraws_ + 1;
+  if (!changed) return;
   const auto [y0, y1] = drawer_.changedRows();
   if (y1 <= y0) return;
   // Opaque 0xAARRGGBB words to the canvas's bytes R, G, B, A.
@@ -202,6 +214,7 @@ void WebGame::followClock() {
 
 void WebGame::pointer(int kind, float x, float y) {
   if (!engine_) return;
+  touched();
   const Vec3 px{x, y, 0};
   if (kind == 0) {
     const bool inside =
@@ -236,6 +249,7 @@ void WebGame::pointer(int kind, float x, float y) {
 
 void WebGame::back() {
   if (!engine_) return;
+  touched();
   // As on a phone, the back key first closes a full-screen ad.
   if (adPlaceholders(*engine_).fullScreen) {
     closeAd();
@@ -248,11 +262,13 @@ void WebGame::back() {
 
 void WebGame::type(const std::string& text) {
   if (!engine_) return;
+  touched();
   if (InputField* field = focusedInputField(*engine_)) field->type(text);
 }
 
 void WebGame::erase() {
   if (!engine_) return;
+  touched();
   if (InputField* field = focusedInputField(*engine_)) field->erase();
 }
 

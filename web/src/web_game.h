@@ -55,6 +55,9 @@ class WebGame {
   // One animation frame `seconds` after the last: as many fixed frames as
   // the time holds (a stall makes up at most a quarter second); returns how many.
   int tick(double seconds);
+  // Nothing on the screen has changed for a second and the player has not
+  // touched it: the page may tick less often, the game making up the frames.
+  bool still() const;
   // Exactly `frames` fixed frames, whatever the clock says (manual stepping).
   void step(int frames);
 
@@ -85,6 +88,7 @@ class WebGame {
 
   void runFrame();
   void finishTick();
+  void touched();
   void afterFrames();
   void draw();
   void followClock();
@@ -97,6 +101,7 @@ class WebGame {
   FrameDrawer drawer_;
   std::vector<std::uint8_t> rgba_;  // the changed rows as the canvas takes them
   bool drawOwed_ = true;
+  int stillDraws_ = 0;  // draws in a row that changed nothing, since the last input
   bool followRealClock_ = false;
   double owed_ = 0;
   std::string shown_;

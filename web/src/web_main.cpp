@@ -97,6 +97,9 @@ EMSCRIPTEN_KEEPALIVE const char* bride_start(const char* size, const char* seed,
 EMSCRIPTEN_KEEPALIVE int bride_tick(double seconds) {
   return bride::game().tick(seconds);
 }
+EMSCRIPTEN_KEEPALIVE int bride_still() {
+  return bride::game().still() ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE void bride_step(int frames) {
   bride::game().step(frames);
 }

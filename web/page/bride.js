@@ -23,7 +23,7 @@ var Module = (function () {
   // What the browser tests read.
   const status = (window.__bride = {
     started: false, scene: "", frames: 0, painted: 0, firstPaintMs: -1,
-    saves: 0, saving: false, tickMs: [],
+    saves: 0, saving: false, tickMs: [], sound: "off",
   });
 
   function show(text) {
@@ -90,6 +90,9 @@ var Module = (function () {
       }
     };
     node.connect(context.destination);
+    // "suspended" until the first touch or key, then "running".
+    status.sound = context.state;
+    context.addEventListener("statechange", function () { status.sound = context.state; });
     return { context: context, wanted: false };
   }
   // Browsers start sound only from a touch or a key.
@@ -310,8 +313,9 @@ var Module = (function () {
     saveStore: save,
     onQuit: function () {
       save();
+      if (audio) audio.context.suspend();
       show("Bride Studio has closed. Tap to play again.");
-      note.style.pointerEvents = "auto";
+      note.classList.add("over");
       note.addEventListener("click", function () { location.reload(); });
     },
   };

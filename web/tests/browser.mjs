@@ -105,27 +105,45 @@ export async function openPage(page, base, params) {
 }
 
 // The page's touch screen: real touch events from the browser's input
-// pipeline, at CSS pixels of the page.
+// pipeline, at CSS pixels of the page. The browser may hold a move back to
+// its next frame, so each event is followed until the page has had its
+// pointer event: the game hears of it before the next step, as the runner's
+// pointer lines take effect on the next frame.
 export class Touch {
-  constructor(session) {
+  constructor(page, session) {
+    this.page = page;
     this.session = session;
     this.at = null;  // where the finger is while it is down
   }
   static async on(context, page) {
-    return new Touch(await context.newCDPSession(page));
+    return new Touch(page, await context.newCDPSession(page));
+  }
+  async send(type, touchPoints, pointerType) {
+    // A counter of the page's pointer events, put back after a reload.
+    const before = await this.page.evaluate(() => {
+      if (window.__touchSeen === undefined) {
+        window.__touchSeen = { pointerdown: 0, pointermove: 0, pointerup: 0 };
+        for (const kind of Object.keys(window.__touchSeen))
+          window.addEventListener(kind, () => ++window.__touchSeen[kind], true);
+      }
+      return { ...window.__touchSeen };
+    });
+    await this.session.send("Input.dispatchTouchEvent", { type, touchPoints });
+    await waitFor(this.page, `the page gets the ${pointerType} of a ${type}`,
+                  ([kind, n]) => window.__touchSeen[kind] > n, [pointerType, before[pointerType]], 10000);
   }
   async down(x, y) {
-    await this.session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
+    await this.send("touchStart", [{ x, y, id: 1 }], "pointerdown");
     this.at = [x, y];
   }
   async move(x, y) {
-    await this.session.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x, y, id: 1 }] });
+    await this.send("touchMove", [{ x, y, id: 1 }], "pointermove");
     this.at = [x, y];
   }
   // The finger lifts at (x, y), moved there first if it is elsewhere.
   async up(x, y) {
     if (x !== undefined && this.at && (this.at[0] !== x || this.at[1] !== y)) await this.move(x, y);
-    await this.session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await this.send("touchEnd", [], "pointerup");
     this.at = null;
   }
   async tap(x, y) {
@@ -135,14 +153,15 @@ export class Touch {
 }
 
 // The canvas's pixels compared in the page with the PNG file `refPath`
-// (handed to the page as a data: address, which keeps the canvas readable). Returns the figures: pixels that differ at all, that
-// differ by more than `strong` levels in some channel, the largest
-// difference, and `blocks`: the `block`-pixel squares in which more than
-// `solid` of the pixels differ strongly, which text never does (a glyph set
-// a little differently differs along its strokes, a missing or wrong picture
-// differs all over). With `diffOut` the page also returns a PNG (base64) of
-// the difference: the reference greyed, strong differences red, weak ones
-// yellow.
+// (handed to the page as a data: address, which keeps the canvas readable).
+// Returns the figures: the share of pixels that differ at all, that differ
+// by 1 to 4 levels (`slight`), that differ by more than `strong` levels in
+// some channel, the largest difference, and `blocks`: the `block`-pixel
+// squares in which more than `solid` of the pixels differ strongly, which
+// text never does (a glyph set a little differently differs along its
+// strokes, a missing or wrong picture differs all over). With `diffOut` the
+// page also returns a PNG (base64) of the difference: the reference greyed,
+// strong differences red, weaker ones yellow.
 export async function compareCanvas(page, refPath, { strong = 64, block = 24, solid = 0.6, diffOut = false } = {}) {
   const refUrl = "data:image/png;base64," + readFileSync(refPath).toString("base64");
   return page.evaluate(async ({ refUrl, strong, block, solid, diffOut }) => {
@@ -166,7 +185,7 @@ export async function compareCanvas(page, refPath, { strong = 64, block = 24, so
     const cur = screen.getContext("2d").getImageData(0, 0, w, h).data;
     const bw = Math.ceil(w / block), bh = Math.ceil(h / block);
     const strongIn = new Uint32Array(bw * bh);
-    let differing = 0, strongly = 0, maxDiff = 0;
+    let differing = 0, strongly = 0, maxDiff = 0, slight = 0;
     const out = diffOut ? new Uint8ClampedArray(w * h * 4) : null;
     for (let y = 0, i = 0; y < h; ++y) {
       for (let x = 0; x < w; ++x, i += 4) {
@@ -174,6 +193,7 @@ export async function compareCanvas(page, refPath, { strong = 64, block = 24, so
                            Math.abs(ref[i + 2] - cur[i + 2]));
         if (d > maxDiff) maxDiff = d;
         if (d > 0) ++differing;
+        if (d > 0 && d <= 4) ++slight;
         if (d > strong) {
           ++strongly;
           ++strongIn[((y / block) | 0) * bw + ((x / block) | 0)];
@@ -201,7 +221,7 @@ export async function compareCanvas(page, refPath, { strong = 64, block = 24, so
       diffPng = dc.toDataURL("image/png").split(",")[1];
     }
     const n = w * h;
-    return { width: w, height: h, differing: differing / n, strong: strongly / n, maxDiff,
+    return { width: w, height: h, differing: differing / n, slight: slight / n, strong: strongly / n, maxDiff,
              blocks: blocks.length, firstBlocks: blocks.slice(0, 5), diffPng };
   }, { refUrl, strong, block, solid, diffOut });
 }

@@ -8,15 +8,18 @@
 // by `bride run` on one store folder with the same seed, clock and inputs at
 // the same frames).
 //
-// What counts as the same picture: the desktop sets text with its font
-// library and the browser with another rasteriser, so glyph edges may differ;
-// everything else is the same code on the same numbers. So a screenshot
-// passes when at most kStrongShare of its pixels differ by more than
-// kStrongLevels in a channel (glyph edges), and no kBlock-pixel square has
-// more than kSolid of its pixels so different (a glyph's strokes never fill
-// a square; a missing, moved or wrong picture does). The figures are printed
-// for every screenshot, and for a failing one the page's picture and a
-// difference picture are kept in the output folder.
+// What counts as the same picture: the desktop sets text with SDL2_ttf and
+// the browser with stb_truetype, so glyph edges differ; the rest is the same
+// code on the same numbers, but floating-point functions of the two C
+// libraries (sin, cos and the like) may round their last bit differently,
+// so painted art may differ by a few levels. So a screenshot passes when at most kStrongShare of its
+// pixels differ by more than kStrongLevels in a channel (glyph edges), and no
+// kBlock-pixel square has more than kSolid of its pixels so different (a
+// glyph's strokes never fill a square; a missing, moved or wrong picture
+// does). The figures are printed for every screenshot (first run: at most
+// 0.13% of pixels beyond 64 levels, and most differing pixels within 4
+// levels), and for a failing one the page's picture and a difference
+// picture are kept in the output folder.
 //
 //   node web/tests/page_test.mjs --page build-web/page --bride build/bride --out build-web/page-test
 import { spawnSync } from "node:child_process";
@@ -26,7 +29,7 @@ import { compareCanvas, launchBrowser, phoneContext, rootDir, servePage, waitFor
 import { playRoad, readRoad, screenOf } from "./road.mjs";
 
 const kStrongLevels = 64;
-const kStrongShare = 0.02;
+const kStrongShare = 0.005;
 const kBlock = 24;
 const kSolid = 0.6;
 
@@ -104,7 +107,8 @@ async function main() {
                                                                      solid: kSolid, diffOut: true });
       if (r.error) throw new Error(`${name} (line ${line.n}): ${r.error}`);
       const ok = r.strong <= kStrongShare && r.blocks === 0;
-      rows.push([name, pct(r.differing), pct(r.strong), String(r.maxDiff), String(r.blocks), ok ? "ok" : "DIFFERS"]);
+      rows.push([name, pct(r.differing), pct(r.slight), pct(r.strong), String(r.maxDiff), String(r.blocks),
+                 ok ? "ok" : "DIFFERS"]);
       if (r.diffPng) writeFileSync(join(keptDir, name.replace(/\.png$/, "-diff.png")), Buffer.from(r.diffPng, "base64"));
       if (!ok) {
         const png = await page.evaluate(() => document.querySelector("canvas").toDataURL("image/png").split(",")[1]);
@@ -132,7 +136,7 @@ async function main() {
     await server.close();
   }
 
-  const head = ["screenshot", "differ", `>${kStrongLevels} levels`, "max", "solid squares", ""];
+  const head = ["screenshot", "differ", "by 1-4", `by >${kStrongLevels}`, "max", "solid squares", ""];
   const all = [head, ...rows];
   const widths = head.map((_, c) => Math.max(...all.map((r) => r[c].length)));
   console.log(`page test: ${width}x${height} device pixels (${360}x${height / scale} CSS at ${scale}x), ` +

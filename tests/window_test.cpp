@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +22,7 @@
 #include <string>
 
 #include "engine_test_util.h"
+#include "platform/media/frame_drawer.h"
 #include "platform/media/renderer.h"
 #include "temp_dir.h"
 
@@ -90,6 +94,44 @@ TEST(Window, TheLogShowsOnTheConsoleWhenAskedAndTheSoundDriverStaysQuiet) {
   EXPECT_NE(r.out.find("\nnow\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("ALSA lib"), std::string::npos) << r.out;
   EXPECT_NE(fileText(dir.path() / "bride.log").find(" now\n"), std::string::npos);
+}
+
+TEST(WindowFrames, TheWindowShowsTheDrawnFrameThoughOnlyItsChangedRowsAreCopied) {
+  // A sprite swaying up and down over a still one: most frames change some
+  // rows only, and only those reach the window's pixels.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  Engine engine(EngineConfig{fixturePath("render"), 1, 200, 400, 5, 10}, nullptr);
+  ASSERT_TRUE(engine.openFirst("Sway"));
+  std::string error;
+  WindowOptions options;
+  options.seconds = 0.5;
+  std::unique_ptr<Window> window = Window::open(engine, options, error);
+  if (!window) GTEST_SKIP() << "no window on SDL's dummy video driver: " << error;
+  ASSERT_EQ(window->run(), 0);
+  SDL_Surface* shown = SDL_GetWindowSurface(window->sdl());
+  ASSERT_NE(shown, nullptr) << SDL_GetError();
+  // The device screen letterboxed into the window, as the window places it.
+  const double k = std::min(shown->w / 200.0, shown->h / 400.0);
+  const int w = static_cast<int>(std::lround(200 * k)), h = static_cast<int>(std::lround(400 * k));
+  const int left = (shown->w - w) / 2, top = (shown->h - h) / 2;
+  FrameDrawer fresh;
+  fresh.update(engine, w, h);
+  ASSERT_EQ(SDL_LockSurface(shown), 0);
+  int differ = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t px = 0;
+      std::memcpy(&px,
+                  static_cast<const std::uint8_t*>(shown->pixels) + (top + y) * shown->pitch +
+                      (left + x) * 4,
+                  4);
+      std::uint8_t r, g, b;
+      SDL_GetRGB(px, shown->format, &r, &g, &b);
+      const std::uint32_t want = fresh.pixels()[static_cast<std::size_t>(y) * w + x];
+      differ += (std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b) == (want & 0xFFFFFFu) ? 0 : 1;
+    }
+  SDL_UnlockSurface(shown);
+  EXPECT_EQ(differ, 0) << "of " << w << "x" << h;
 }
 
 class WindowInput : public EngineTest {

@@ -123,8 +123,10 @@ std::unique_ptr<Window> Window::open(Engine& engine, WindowOptions options, std:
     return nullptr;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(w->renderer_, &info) == 0)
+  if (SDL_GetRendererInfo(w->renderer_, &info) == 0) {
     w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    w->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
   SDL_DisplayMode mode;
   int display = SDL_GetWindowDisplayIndex(w->window_);
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
@@ -365,11 +367,14 @@ void Window::followClock() {
 
 bool Window::render(double frameMs) {
   const SDL_Rect area = letterbox();
-  bool changed = drawer_->update(engine_, area.w, area.h) || redraw_;
-  upload();
-  if (area.x != shownArea_.x || area.y != shownArea_.y || area.w != shownArea_.w ||
-      area.h != shownArea_.h)
-    changed = true;
+  const bool drawn = drawer_->update(engine_, area.w, area.h);
+  // The software renderer draws into the window's own pixels, which keep
+  // what they showed: only the rows that changed are copied to them. Any
+  // other renderer, a moved frame or one with the statistics over it is
+  // copied whole.
+  bool whole = upload() || redraw_ || !software_ || options_.stats || area.x != shownArea_.x ||
+               area.y != shownArea_.y || area.w != shownArea_.w || area.h != shownArea_.h;
+  bool changed = drawn || whole;
   shownArea_ = area;
   if (options_.stats) {
     // Numbers that change on every frame are read four times a second, so
@@ -387,18 +392,24 @@ bool Window::render(double frameMs) {
   }
   if (!changed) return false;
   redraw_ = false;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (frameTex_) SDL_RenderCopy(renderer_, frameTex_, nullptr, &area);
+  if (whole) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (frameTex_) SDL_RenderCopy(renderer_, frameTex_, nullptr, &area);
+  } else if (const auto [y0, y1] = drawer_->changedRows(); frameTex_ && y0 < y1) {
+    const SDL_Rect from{0, y0, area.w, y1 - y0}, to{area.x, area.y + y0, area.w, y1 - y0};
+    SDL_RenderCopy(renderer_, frameTex_, &from, &to);
+  }
   if (options_.stats) drawOverlay(area);
   SDL_RenderPresent(renderer_);
   return true;
 }
 
-void Window::upload() {
+bool Window::upload() {
   const int w = drawer_->width(), h = drawer_->height();
   auto [y0, y1] = drawer_->changedRows();
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0) return false;
+  bool fresh = false;
   if (!frameTex_ || texW_ != w || texH_ != h) {
     if (frameTex_) SDL_DestroyTexture(frameTex_);
     frameTex_ =
@@ -407,19 +418,20 @@ void Window::upload() {
     texH_ = h;
     if (!frameTex_) {
       drawer_->invalidate();  // tried again on the next frame
-      return;
+      return true;
     }
     SDL_SetTextureBlendMode(frameTex_, SDL_BLENDMODE_NONE);
     y0 = 0;
     y1 = h;
+    fresh = true;
   }
-  if (y0 >= y1) return;
+  if (y0 >= y1) return fresh;
   const SDL_Rect rows{0, y0, w, y1 - y0};
   void* out = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(frameTex_, &rows, &out, &pitch) != 0) {
     drawer_->invalidate();  // the texture missed these rows
-    return;
+    return true;
   }
   const std::uint32_t* in = drawer_->pixels();
   for (int y = y0; y < y1; ++y)
@@ -427,6 +439,7 @@ void Window::upload() {
                 in + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
                 sizeof(std::uint32_t) * static_cast<std::size_t>(w));
   SDL_UnlockTexture(frameTex_);
+  return fresh;
 }
 
 void Window::drawOverlay(const SDL_Rect& area) {

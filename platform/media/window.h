@@ -76,8 +76,9 @@ class Window {
   // Draws and shows the frame if anything on it changed; false when the
   // window already shows it.
   bool render(double frameMs);
-  // Copies the rows of the frame the last update changed to the texture.
-  void upload();
+  // Copies the rows of the frame the last update changed to the texture;
+  // true when the texture was made anew (or missed rows) and shows no frame yet.
+  bool upload();
   // The statistics in a dark box at the top left of `area`, over the frame.
   void drawOverlay(const SDL_Rect& area);
 
@@ -95,6 +96,7 @@ class Window {
   std::unique_ptr<Overlay> overlay_;
   int refreshRate_ = 60;
   bool vsync_ = false;
+  bool software_ = false;    // the renderer draws into the window's own pixels
   bool redraw_ = true;       // the window lost what it showed (exposed, resized)
   std::string overlayText_;  // the statistics as last shown
   std::chrono::steady_clock::time_point overlayAt_{};

@@ -71,6 +71,25 @@ var Module = (function () {
     });
   }
 
+  // One page at a time plays on the store: each keeps its own copy of /data
+  // and writes its files back whole, so two would mix their files. A second
+  // tab waits, saying so, and starts once the first has gone (a reload's old
+  // page lets go as it unloads).
+  function holdStore(then) {
+    if (!navigator.locks) return then();
+    let granted = false;
+    const waiting = setTimeout(function () {
+      if (!granted) show("Bride Studio is open in another tab or window; it starts here once that one is closed.");
+    }, 1500);
+    navigator.locks.request("bride-studio-store", function () {
+      granted = true;
+      clearTimeout(waiting);
+      show("Loading…");
+      then();
+      return new Promise(function () {});  // held as long as the page lives
+    });
+  }
+
   // --- Sound: Web Audio pulls the game's mixer on the page's own thread. ----
   let audio = null;
   function makeAudio() {
@@ -290,9 +309,11 @@ var Module = (function () {
       FS.mkdir("/data");
       FS.mount(IDBFS, {}, "/data");
       Module.addRunDependency("store");
-      FS.syncfs(true, function (err) {
-        if (err) console.error("bride: the kept progress could not be read: " + err);
-        Module.removeRunDependency("store");
+      holdStore(function () {
+        FS.syncfs(true, function (err) {
+          if (err) console.error("bride: the kept progress could not be read: " + err);
+          Module.removeRunDependency("store");
+        });
       });
     }],
     onRuntimeInitialized: start,

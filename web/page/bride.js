@@ -23,7 +23,7 @@ var Module = (function () {
   // What the browser tests read.
   const status = (window.__bride = {
     started: false, scene: "", frames: 0, painted: 0, firstPaintMs: -1,
-    saves: 0, saving: false, tickMs: [], sound: "off",
+    saves: 0, saving: false, tickMs: [], sound: "off", typing: false,
   });
 
   function show(text) {
@@ -150,6 +150,8 @@ var Module = (function () {
       pointer = null;
       const [x, y] = toDevice(e);
       Module._bride_pointer(2, x, y);
+      // Some phones bring up their keyboard only for a focus at the end of a tap.
+      if (status.typing && document.activeElement !== keys) keys.focus({ preventScroll: true });
     };
     canvas.addEventListener("pointerup", up);
     canvas.addEventListener("pointercancel", up);
@@ -328,6 +330,7 @@ var Module = (function () {
       if (status.firstPaintMs < 0) status.firstPaintMs = performance.now();
     },
     onKeyboard: function (on) {
+      status.typing = on;
       if (on) keys.focus({ preventScroll: true });
       else if (document.activeElement === keys) keys.blur();
     },

@@ -276,6 +276,7 @@ void WebGame::closeKeyboard() {
   if (!engine_ || !focusedInputField(*engine_)) return;
   focusInputField(*engine_, nullptr);
   keyboardShown_ = false;
+  page_.keyboard(false);
 }
 
 void WebGame::mixSound(float* out, int frames) {

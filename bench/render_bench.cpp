@@ -22,6 +22,7 @@
 #include "platform/engine.h"
 #include "platform/media/frame_drawer.h"
 #include "platform/media/renderer.h"
+#include "shell/pref_keys.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -207,9 +208,12 @@ BENCHMARK(BM_RenderUnchangedFrame)->UseManualTime()->Unit(benchmark::kMillisecon
 // The main menu at rest, as the player sees it after its opening: the bride
 // breathing, the title pulsing and glinting, drawn on every frame. Its cost in
 // processor time, every drawing thread counted, is what the idle menu costs.
+// Argument 0: a first visit, the how-to-play popup over all that; 1: a
+// returning player, who sees it.
 void BM_RenderMenuFrame(benchmark::State& st) {
   bride::Engine engine(bride::EngineConfig{BRIDE_CONTENT_DIR, 0, kW, kH}, nullptr);
   bride::registerGameControllers(engine.controllers());
+  if (st.range(0) == 1) engine.prefs().setInt(bride::keys::HowToPlaySeen, 1);
   if (!engine.openFirst("MainMenu")) {
     st.SkipWithError("no MainMenu");
     return;
@@ -235,7 +239,7 @@ void BM_RenderMenuFrame(benchmark::State& st) {
   st.counters["painted"] = drawer.stats().spritesPainted;
   report(st, total, 1);
 }
-BENCHMARK(BM_RenderMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderMenuFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RenderScreenshot(benchmark::State& st) {
   Busy busy;

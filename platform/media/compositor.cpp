@@ -270,13 +270,23 @@ BRIDE_AVX2 __m256i gather8(const std::uint32_t* row, __m256i index, __m256i mask
                                      index, mask, 4);
 }
 
-// Eight pixels of uprightRow at a time, for an untinted picture: the same
-// float steps to each texel column (no fused multiply-add, as the plain loop
-// has none) and the same integer blend, so the pixels come out identical.
-// Returns the first pixel it left to the plain loop.
-__attribute__((target("avx2"))) static int uprightRowAvx2(const Warp& w, std::uint8_t alpha,
-                                                          float py, std::uint32_t wt,
-                                                          const std::uint32_t* r0,
+// A channel times a tint channel / 255, rounded: (c * k + 127) / 255 exactly,
+// the division done as (v + 1 + (v >> 8)) >> 8, which equals it for every v
+// up to 255 * 255 + 127.
+BRIDE_AVX2 __m256i tinted8(__m256i c, int k) {
+  const __m256i v =
+      _mm256_add_epi32(_mm256_mullo_epi32(c, _mm256_set1_epi32(k)), _mm256_set1_epi32(127));
+  return _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_add_epi32(v, _mm256_set1_epi32(1)), _mm256_srli_epi32(v, 8)), 8);
+}
+
+// Eight pixels of uprightRow at a time: the same float steps to each texel
+// column (no fused multiply-add, as the plain loop has none) and the same
+// integer blend, so the pixels come out identical. Returns the first pixel it
+// left to the plain loop.
+__attribute__((target("avx2"))) static int uprightRowAvx2(const Warp& w, Tint tint,
+                                                          std::uint8_t alpha, float py,
+                                                          std::uint32_t wt, const std::uint32_t* r0,
                                                           const std::uint32_t* r1, int x0, int x1,
                                                           std::uint32_t* d) {
   const __m256 minX = _mm256_set1_ps(w.minX), half = _mm256_set1_ps(0.5f);
@@ -307,9 +317,13 @@ __attribute__((target("avx2"))) static int uprightRowAvx2(const Warp& w, std::ui
     const __m256i wgt[4] = {_mm256_mullo_epi32(nu, nt), _mm256_mullo_epi32(wu, nt),
                             _mm256_mullo_epi32(nu, wtv), _mm256_mullo_epi32(wu, wtv)};
     const __m256i a = mixed8(p, wgt, 24);
-    const __m256i r = _mm256_min_epu32(a, mixed8(p, wgt, 16)),
-                  g = _mm256_min_epu32(a, mixed8(p, wgt, 8)),
-                  b = _mm256_min_epu32(a, mixed8(p, wgt, 0));
+    __m256i r = _mm256_min_epu32(a, mixed8(p, wgt, 16)), g = _mm256_min_epu32(a, mixed8(p, wgt, 8)),
+            b = _mm256_min_epu32(a, mixed8(p, wgt, 0));
+    if (!tint.white()) {
+      r = tinted8(r, tint.r);
+      g = tinted8(g, tint.g);
+      b = tinted8(b, tint.b);
+    }
     __m256i s = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(a, 24), _mm256_slli_epi32(r, 16)),
                                 _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
     if (alpha != 255) s = scale8(s, kAlpha);
@@ -342,7 +356,7 @@ static void uprightRow(const Pixmap& src, const Warp& w, Tint tint, std::uint8_t
   const std::uint32_t* r1 = t0 + 1 < w.partH ? src.row(t0 + 1) : nullptr;
   const int last = w.partW - 1;
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (tint.white() && haveAvx2()) x0 = uprightRowAvx2(w, alpha, py, wt, r0, r1, x0, x1, d);
+  if (haveAvx2()) x0 = uprightRowAvx2(w, tint, alpha, py, wt, r0, r1, x0, x1, d);
 #endif
   for (int x = x0; x < x1; ++x) {
     const float px = w.minX + x + 0.5f;

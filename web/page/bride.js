@@ -60,6 +60,7 @@ var Module = (function () {
   // Copied there after every frame that committed a write and when the page
   // is hidden; one copy at a time, a request during one makes one more after.
   let saveAgain = false;
+  let closed = false;  // the player quit
   function save() {
     if (status.saving) { saveAgain = true; return; }
     status.saving = true;
@@ -161,6 +162,7 @@ var Module = (function () {
     // entry of its own in the history for it to take back, then puts it again.
     history.pushState({ bride: true }, "");
     window.addEventListener("popstate", function () {
+      if (closed) return;  // the game has ended: back leaves the page
       Module._bride_back();
       wake();
       history.pushState({ bride: true }, "");
@@ -338,6 +340,9 @@ var Module = (function () {
     onQuit: function () {
       save();
       if (audio) audio.context.suspend();
+      // The page's own history entry goes, so the next back leaves the page.
+      closed = true;
+      history.back();
       show("Bride Studio has closed. Tap to play again.");
       note.classList.add("over");
       note.addEventListener("click", function () { location.reload(); });

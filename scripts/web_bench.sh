@@ -4,7 +4,7 @@
 # the bride is dressed by touch, an idle screen's cost, the page's weight as
 # served and its memory, each against its target (web/bench/page_bench.mjs).
 # Builds the page first (build-web/); extra arguments go to the script
-# (--loads N, --frames N, --idle SECONDS).
+# (--loads N, --idle SECONDS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -d web/node_modules ] || (cd web && npm ci --ignore-scripts --no-audit --no-fund)

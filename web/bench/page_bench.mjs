@@ -4,24 +4,27 @@
 //    (__bride.firstPaintMs), on a fresh visit, several loads;
 //  - the studio's frame time while the bride is being dressed: __bride.tickMs
 //    (game step + draw + paint of each animation frame) over a few hundred
-//    frames of real animation-frame play while items are put on by touch;
+//    frames of real animation-frame play while items are put on by touch,
+//    twice: the first time each panel's art is painted as it shows, the
+//    second time it is painted already; with the taps that the slowest
+//    ticks followed;
 //  - an idle screen's cost: the renderer's CPU time per second of wall time
 //    (the DevTools protocol's TaskDuration) on a screen left alone, and how
 //    many of its ticks painted;
 //  - page weight: the bytes of each file as served (gzip);
 //  - memory: the wasm heap plus the JS heap.
 // A measurement, not a test: it prints a table and the machine's load.
-//   node web/bench/page_bench.mjs [--page DIR] [--loads N] [--frames N] [--idle SECONDS]
+//   node web/bench/page_bench.mjs [--page DIR] [--loads N] [--idle SECONDS]
 import { cpus, loadavg } from "node:os";
 import { join, resolve } from "node:path";
 import { launchBrowser, phoneContext, rootDir, servePage, Touch, waitFor } from "../tests/browser.mjs";
 import { playRoad, readRoad, pageParams, screenOf } from "../tests/road.mjs";
 
-const opt = { page: join(rootDir, "build-web", "page"), loads: 5, frames: 400, idle: 5 };
+const opt = { page: join(rootDir, "build-web", "page"), loads: 5, idle: 5 };
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, "");
   if (!(key in opt)) {
-    console.error("usage: page_bench.mjs [--page DIR] [--loads N] [--frames N] [--idle SECONDS]");
+    console.error("usage: page_bench.mjs [--page DIR] [--loads N] [--idle SECONDS]");
     process.exit(2);
   }
   opt[key] = key === "page" ? resolve(process.argv[i + 1]) : Number(process.argv[i + 1]);
@@ -99,34 +102,58 @@ try {
     await afterFrames(2);
     await touch.up(at[0] / scale, at[1] / scale);
   };
-  // Every category's panel in turn and its first free items, each tap given
-  // a few frames, round again until enough frames were measured.
+  // Every category's panel in turn and a few of its free items, each tap
+  // given a few frames; then the same again, when their art is painted
+  // already. The ticks of each round are kept apart.
   const dressing = [["Dress_Panel_Button", "Dress_1", "Dress_3", "Dress_4"],
-                    ["Hair_Panel_Button", "Hair_1", "Hair_3"],
-                    ["Lipstick_Panel_Button", "Lipstick_1", "Lipstick_2"],
-                    ["Earrings_Panel_Button", "Earring_1", "Earring_3"],
-                    ["Necklace_Panel_Button", "Necklace_1", "Necklace_3"]];
-  const start = await frames();
-  const ticksBefore = await page.evaluate(() => window.__bride.tickMs.length);
-  const taps = [];
-  while ((await frames()) - start < opt.frames) {
+                    ["Hair_Panel_Button", "Hair_1", "Hair_2", "Hair_3"],
+                    ["Lipstick_Panel_Button", "Lipstick_1", "Lipstick_2", "Lipstick_4"],
+                    ["Earrings_Panel_Button", "Earring_1", "Earring_2", "Earring_3"],
+                    ["Necklace_Panel_Button", "Necklace_1", "Necklace_2", "Necklace_3"]];
+  const onScreen = async (name) => {
+    const at = await page.evaluate((n) => window.__brideLocate(n), name);
+    return at && at[0] > 0 && at[0] < width && at[1] > 0 && at[1] < height;
+  };
+  const rounds = [];
+  for (let round = 0; round < 2; ++round) {
+    const start = await frames();
+    const taps = [];
+    const tickTimes = [];
+    // The page keeps the last 600 ticks: they are taken out as they come.
+    const slowest = [];  // the slowest tick after each tap, with the tap
+    const collect = async (after) => {
+      const got = await page.evaluate(() => window.__bride.tickMs.splice(0));
+      tickTimes.push(...got);
+      if (after && got.length) slowest.push([after, Math.max(...got)]);
+    };
+    await page.evaluate(() => window.__bride.tickMs.splice(0));
     for (const [panel, ...items] of dressing) {
+      if (!(await onScreen(panel))) continue;
+      await collect();
       await tap(panel);
-      await afterFrames(70);  // the panel slides in
+      taps.push(panel);
+      await afterFrames(90);  // the panel slides in
+      await collect(panel);
       for (const item of items) {
-        if (!(await page.evaluate((n) => window.__brideLocate(n), item))) continue;
+        if (!(await onScreen(item))) continue;
         await tap(item);
         taps.push(item);
-        await afterFrames(20);
+        await afterFrames(30);
+        await collect(item);
       }
     }
+    rounds.push({ ticks: tickTimes, frames: (await frames()) - start, taps, slowest });
   }
-  const played = (await frames()) - start;
-  const ticks = await page.evaluate((n) => window.__bride.tickMs.slice(-n), Math.min(played, 600));
-  const p95 = quantile(ticks, 0.95);
-  row("studio tick while dressing, p50", ms(quantile(ticks, 0.5)));
-  row("studio tick while dressing, p95", ms(p95), "<= 16 ms", p95 <= 16);
-  row("  frames, items put on", `${ticks.length} of ${played} frames (${ticksBefore} ticks before), ${taps.length} taps`);
+  for (const [i, r] of rounds.entries()) {
+    const p95 = quantile(r.ticks, 0.95);
+    const what = i === 0 ? "first dressing (art painted as shown)" : "second dressing (art painted)";
+    row(`studio tick, ${what}, p50`, ms(quantile(r.ticks, 0.5)));
+    row(`studio tick, ${what}, p95`, ms(p95), "<= 16 ms", p95 <= 16);
+    row(`  ticks, worst, taps`, `${r.ticks.length} ticks over ${r.frames} frames, worst ${ms(Math.max(...r.ticks))}, ` +
+        `${r.taps.length} taps (${r.taps.filter((t) => !t.endsWith("Button")).length} items)`);
+    const worst = [...r.slowest].sort((a, b) => b[1] - a[1]).slice(0, 3);
+    row(`  slowest after`, worst.map(([t, v]) => `${t} ${v.toFixed(1)} ms`).join(", "));
+  }
 
   // --- An idle screen: the studio left alone once the last tap settled.
   await afterFrames(180);

@@ -98,7 +98,7 @@ export async function playRoad(road, { page, context, base, scale, reload = fals
                                        params = null }) {
   const touch = await Touch.on(context, page);
   const css = (v) => Number(v) / scale;
-  let tapped = null;  // where the finger went down, with followLocate
+  let shift = [0, 0];  // with followLocate: where the page found the object less where the road put it
   for (const line of road.lines) {
     const [cmd, ...args] = line.tokens;
     const sub = args[0];
@@ -116,17 +116,20 @@ export async function playRoad(road, { page, context, base, scale, reload = fals
       await page.evaluate((n) => window.__brideStep(n), n);
     } else if (cmd === "pointer" && ["down", "move", "up"].includes(sub)) {
       let x = Number(args[1]), y = Number(args[2]);
-      if (followLocate && tapped && sub !== "down") [x, y] = tapped;
+      if (sub === "down") shift = [0, 0];
       if (line.comment) {
         const at = await page.evaluate((name) => window.__brideLocate(name), line.comment);
         if (!at) fail(road, line, `the page shows no active ${line.comment}`);
         if (followLocate) {
-          [x, y] = at.map((v) => Math.round(v / scale) * scale);
+          const to = at.map((v) => Math.round(v / scale) * scale);
+          shift = [to[0] - x, to[1] - y];
         } else if (Math.abs(at[0] - x) > locateSlack || Math.abs(at[1] - y) > locateSlack) {
           fail(road, line, `on the page ${line.comment} stands at ${at[0].toFixed(1)} ${at[1].toFixed(1)}, not where the road taps it`);
         }
       }
-      tapped = sub === "up" ? null : [x, y];
+      // A finger that went down on a found object moves on from there.
+      x += shift[0];
+      y += shift[1];
       if (sub === "down") await touch.down(css(x), css(y));
       else if (sub === "move") await touch.move(css(x), css(y));
       else await touch.up(css(x), css(y));

@@ -186,7 +186,8 @@ var Module = (function () {
       const v = keys.value;
       if (v === KEEP) return;
       if (v.length < KEEP.length) Module._bride_erase();
-      else Module.ccall("bride_type", null, ["string"], [v.startsWith(KEEP) ? v.slice(KEEP.length) : v]);
+      // (A name is a few letters: a huge paste is cut before it reaches the game.)
+      else Module.ccall("bride_type", null, ["string"], [(v.startsWith(KEEP) ? v.slice(KEEP.length) : v).slice(0, 256)]);
       keys.value = KEEP;
     };
     keys.addEventListener("keydown", function (e) {

@@ -32,6 +32,7 @@ function check(ok, what) {
 }
 
 const server = spawn(process.execPath, [join(here, "..", "serve.js"), page, "0"]);
+process.on("exit", () => server.kill());  // however the test ends
 const port = await new Promise((resolve, reject) => {
   let out = "";
   server.stdout.on("data", (d) => {
@@ -50,9 +51,13 @@ function get(path, { method = "GET", gzip = true } = {}) {
       const chunks = [];
       res.on("data", (c) => chunks.push(c));
       res.on("end", () => {
-        let body = Buffer.concat(chunks);
-        if (res.headers["content-encoding"] === "gzip" && body.length) body = gunzipSync(body);
-        resolve({ status: res.statusCode, headers: res.headers, body: body.toString("latin1") });
+        try {
+          let body = Buffer.concat(chunks);
+          if (res.headers["content-encoding"] === "gzip" && body.length) body = gunzipSync(body);
+          resolve({ status: res.statusCode, headers: res.headers, body: body.toString("latin1") });
+        } catch (e) {
+          reject(e);
+        }
       });
     });
     req.on("error", reject);

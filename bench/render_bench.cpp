@@ -136,14 +136,18 @@ struct SoftwareTarget {
     SDL_DestroyTexture(target);
     SDL_DestroyRenderer(renderer);
   }
-  // A frame as the window shows it: drawn, its changed rows uploaded, copied.
+  // A frame as the window shows it: drawn, its changed rows copied to the
+  // texture as they are drawn, the texture copied to the target.
   void draw(bride::FrameDrawer& drawer, bride::Engine& engine) {
-    drawer.update(engine, kW, kH);
-    const auto [y0, y1] = drawer.changedRows();
-    if (y0 < y1) {
+    bool locked = false;
+    drawer.setRowSink([&](int, int, int y0, int y1) {
       const SDL_Rect rows{0, y0, kW, y1 - y0};
-      SDL_UpdateTexture(frame, &rows, drawer.pixels() + static_cast<std::size_t>(y0) * kW, kW * 4);
-    }
+      bride::FrameDrawer::RowTarget to;
+      locked = SDL_LockTexture(frame, &rows, &to.pixels, &to.pitch) == 0;
+      return locked ? to : bride::FrameDrawer::RowTarget{};
+    });
+    drawer.update(engine, kW, kH);
+    if (locked) SDL_UnlockTexture(frame);
     SDL_RenderCopy(renderer, frame, nullptr, nullptr);
     SDL_RenderFlush(renderer);
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -48,6 +49,19 @@ class FrameDrawer {
   // real time; negative shows no number.
   void setVideoCountdown(double seconds);
   const RenderStats& stats() const;
+
+  // Optional: where else an update copies the rows it draws again. Told the
+  // frame's size and the rows [y0, y1) about to be drawn, the sink returns
+  // where row y0 goes (rows `pitch` bytes apart), or no pixels for nowhere;
+  // each band of rows is copied there on the drawing threads as soon as it
+  // is drawn, while its pixels are still at hand (the window's texture, so it
+  // costs no copy of its own afterwards).
+  struct RowTarget {
+    void* pixels = nullptr;
+    int pitch = 0;
+  };
+  using RowSink = std::function<RowTarget(int width, int height, int y0, int y1)>;
+  void setRowSink(RowSink sink);
 
  private:
   struct Impl;

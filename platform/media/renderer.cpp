@@ -106,6 +106,7 @@ struct FrameDrawer::Impl {
   RenderStats stats;
   double videoSeconds = -1;
   int rowsFrom = 0, rowsTo = 0;  // the rows the last update drew again
+  RowSink sink;
 
   // What each drawn thing of the last frame showed, and where.
   struct Drawn {
@@ -482,7 +483,14 @@ struct FrameDrawer::Impl {
     rowsFrom = std::clamp(y0, 0, frameH);
     rowsTo = std::clamp(y1, rowsFrom, frameH);
     comp.setDamage(areas);
-    comp.run();
+    const RowTarget to =
+        sink && rowsFrom < rowsTo ? sink(frameW, frameH, rowsFrom, rowsTo) : RowTarget{};
+    if (to.pixels) {
+      const Compositor::Output out{to.pixels, to.pitch, rowsFrom, rowsTo};
+      comp.run(&out);
+    } else {
+      comp.run();
+    }
   }
 };
 
@@ -495,6 +503,10 @@ void FrameDrawer::invalidate() {
 
 void FrameDrawer::setStills(bool stills) {
   impl_->stills = stills;
+}
+
+void FrameDrawer::setRowSink(RowSink sink) {
+  impl_->sink = std::move(sink);
 }
 
 void FrameDrawer::setVideoCountdown(double seconds) {

@@ -132,6 +132,9 @@ std::unique_ptr<Window> Window::open(Engine& engine, WindowOptions options, std:
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
     w->refreshRate_ = mode.refresh_rate;
   w->drawer_ = std::make_unique<FrameDrawer>();
+  Window* self = w.get();
+  w->drawer_->setRowSink(
+      [self](int fw, int fh, int y0, int y1) { return self->lockRows(fw, fh, y0, y1); });
   SDL_StopTextInput();  // typed text goes nowhere until an input field is tapped
   return w;
 }
@@ -367,12 +370,18 @@ void Window::followClock() {
 
 bool Window::render(double frameMs) {
   const SDL_Rect area = letterbox();
+  texLocked_ = texFresh_ = false;
   const bool drawn = drawer_->update(engine_, area.w, area.h);
+  bool fresh = texFresh_;
+  if (texLocked_)
+    SDL_UnlockTexture(frameTex_);
+  else
+    fresh = upload();
   // The software renderer draws into the window's own pixels, which keep
   // what they showed: only the rows that changed are copied to them. Any
   // other renderer, a moved frame or one with the statistics over it is
   // copied whole.
-  bool whole = upload() || redraw_ || !software_ || options_.stats || area.x != shownArea_.x ||
+  bool whole = fresh || redraw_ || !software_ || options_.stats || area.x != shownArea_.x ||
                area.y != shownArea_.y || area.w != shownArea_.w || area.h != shownArea_.h;
   bool changed = drawn || whole;
   shownArea_ = area;
@@ -403,6 +412,25 @@ bool Window::render(double frameMs) {
   if (options_.stats) drawOverlay(area);
   SDL_RenderPresent(renderer_);
   return true;
+}
+
+FrameDrawer::RowTarget Window::lockRows(int w, int h, int y0, int y1) {
+  if (!frameTex_ || texW_ != w || texH_ != h) {
+    if (y0 != 0 || y1 != h) return {};  // a new texture needs the whole frame: upload() makes it
+    if (frameTex_) SDL_DestroyTexture(frameTex_);
+    frameTex_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    texW_ = w;
+    texH_ = h;
+    if (!frameTex_) return {};  // upload() tries again
+    SDL_SetTextureBlendMode(frameTex_, SDL_BLENDMODE_NONE);
+    texFresh_ = true;
+  }
+  const SDL_Rect rows{0, y0, w, y1 - y0};
+  FrameDrawer::RowTarget to;
+  if (SDL_LockTexture(frameTex_, &rows, &to.pixels, &to.pitch) != 0) return {};
+  texLocked_ = true;
+  return to;
 }
 
 bool Window::upload() {

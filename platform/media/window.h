@@ -76,8 +76,11 @@ class Window {
   // Draws and shows the frame if anything on it changed; false when the
   // window already shows it.
   bool render(double frameMs);
-  // Copies the rows of the frame the last update changed to the texture;
-  // true when the texture was made anew (or missed rows) and shows no frame yet.
+  // Where the drawer copies the rows it draws: the texture, locked.
+  FrameDrawer::RowTarget lockRows(int w, int h, int y0, int y1);
+  // Copies the rows of the frame the last update changed to the texture when
+  // the drawer could not; true when the texture was made anew (or missed
+  // rows) and shows no frame yet.
   bool upload();
   // The statistics in a dark box at the top left of `area`, over the frame.
   void drawOverlay(const SDL_Rect& area);
@@ -91,8 +94,9 @@ class Window {
   // The frame as the renderer shows it; only its changed rows are uploaded.
   SDL_Texture* frameTex_ = nullptr;
   int texW_ = 0, texH_ = 0;
-  SDL_Rect shownArea_{};  // where the frame was last shown
-  struct Overlay;         // the statistics' own small frame
+  bool texLocked_ = false, texFresh_ = false;  // by lockRows, during an update
+  SDL_Rect shownArea_{};                       // where the frame was last shown
+  struct Overlay;                              // the statistics' own small frame
   std::unique_ptr<Overlay> overlay_;
   int refreshRate_ = 60;
   bool vsync_ = false;

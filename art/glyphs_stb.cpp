@@ -6,8 +6,9 @@
 // none in these faces); each glyph drawn at the whole pixel of its pen; a
 // line's box as wide as the pen's travel or its ink, whichever reaches
 // further. The outline is the contour stroked to each side, from each glyph's
-// distance field, as a stroker draws it. What differs is the letters' shapes:
-// FreeType hints them onto the pixel grid, stb_truetype does not.
+// distance field, as a stroker draws it. The letters' heights are pulled
+// onto whole pixels as hinting pulls them (baseline, x-height, capitals);
+// what still differs is the rest of hinting (stems and curves on the grid).
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
@@ -53,6 +54,10 @@ struct FontData {
   std::vector<unsigned char> bytes;
   stbtt_fontinfo info{};
   int unitsPerEm = 2048, ascender = 0, descender = 0, lineGap = 0;
+  // The heights hinting holds letters to (0: not known), and how far round
+  // letters overshoot them: below the baseline, above the x-height and the
+  // capitals.
+  int xHeight = 0, capHeight = 0, overBase = 0, overX = 0, overCap = 0;
 };
 
 const FontData* fontData(const std::string& file, std::string& error) {
@@ -81,6 +86,19 @@ const FontData* fontData(const std::string& file, std::string& error) {
     return nullptr;
   }
   stbtt_GetFontVMetrics(&data->info, &data->ascender, &data->descender, &data->lineGap);
+  // Read off the letters: the tops of an x and an H, and how far an o and
+  // an O reach past them.
+  int x0 = 0, y0 = 0, x1 = 0, x = 0, h = 0, o = 0, oBottom = 0, capO = 0;
+  if (stbtt_GetCodepointBox(&data->info, 'x', &x0, &y0, &x1, &x) &&
+      stbtt_GetCodepointBox(&data->info, 'H', &x0, &y0, &x1, &h) &&
+      stbtt_GetCodepointBox(&data->info, 'o', &x0, &oBottom, &x1, &o) &&
+      stbtt_GetCodepointBox(&data->info, 'O', &x0, &y0, &x1, &capO) && 0 < x && x < h) {
+    data->xHeight = x;
+    data->capHeight = h;
+    data->overBase = std::clamp(-oBottom, 0, data->unitsPerEm / 20);
+    data->overX = std::clamp(o - x, 0, data->unitsPerEm / 20);
+    data->overCap = std::clamp(capO - h, 0, data->unitsPerEm / 20);
+  }
   return (loaded[file] = std::move(data)).get();
 }
 
@@ -139,16 +157,12 @@ class StbFace final : public FontFace {
     out.w = l.w;
     out.h = l.h;
     out.a.assign(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h), 0);
-    const float s = scale();
-    std::vector<unsigned char> bits;
     for (const Placed& g : l.glyphs) {
       const int gw = g.x1 - g.x0, gh = g.y1 - g.y0;
       if (gw <= 0 || gh <= 0) continue;
       const int left = l.startX + g.penX + g.x0, top = l.startY + ascent_ + g.y0;
       if (o == 0) {
-        bits.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
-        stbtt_MakeGlyphBitmap(&data_.info, bits.data(), gw, gh, gw, s, s, g.glyph);
-        lay(out, bits.data(), gw, gh, left, top);
+        snapped(out, g.glyph, l.startX + g.penX, l.startY + ascent_);
       } else {
         ring(out, g.glyph, o, left, top);
       }
@@ -201,6 +215,76 @@ class StbFace final : public FontFace {
     l.startX = -minX + o;
     l.startY = -minY + o;
     return l;
+  }
+
+  // Font units up from the baseline to pixels up, as hinting sets letters:
+  // the baseline, the x-height and the capitals' height on whole pixels, and
+  // the round letters' overshoot past them a whole number of pixels (none
+  // while it is under half a pixel). In between, heights scale evenly.
+  float snapY(float y) const {
+    const float s = scale();
+    const float xh = static_cast<float>(data_.xHeight), cap = static_cast<float>(data_.capHeight);
+    if (xh <= 0) return y * s;
+    const float ob = static_cast<float>(data_.overBase), ox = static_cast<float>(data_.overX),
+                oc = static_cast<float>(data_.overCap);
+    // Font units and the pixels they land on, bottom to top.
+    const float at[] = {-ob, 0, xh, xh + ox, cap, cap + oc};
+    const float px[] = {-std::round(ob * s), 0,
+                        std::round(xh * s),  std::round(xh * s) + std::round(ox * s),
+                        std::round(cap * s), std::round(cap * s) + std::round(oc * s)};
+    constexpr int n = 6;
+    if (y <= at[0]) return px[0] + (y - at[0]) * s;
+    for (int i = 1; i < n; ++i)
+      if (y <= at[i])
+        return at[i] > at[i - 1]
+                   ? px[i - 1] + (y - at[i - 1]) * (px[i] - px[i - 1]) / (at[i] - at[i - 1])
+                   : px[i];
+    return px[n - 1] + (y - at[n - 1]) * s;
+  }
+
+  // The glyph's letters with its pen at (penX, baseline) of `out`.
+  void snapped(GlyphMask& out, int glyph, int penX, int baseline) const {
+    stbtt_vertex* v = nullptr;
+    const int n = stbtt_GetGlyphShape(&data_.info, glyph, &v);
+    if (n <= 0) return;
+    // stb_truetype rasterises font units at a scale: the snapped heights go
+    // back into font units of a 1:1 scale on y, in pixels.
+    const float s = scale();
+    std::vector<stbtt_vertex> w(v, v + n);
+    stbtt_FreeShape(&data_.info, v);
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (stbtt_vertex& p : w) {
+      // In 1/64 pixels, which keep the rasteriser's precision within a short.
+      p.x = static_cast<short>(std::lround(p.x * s * 64));
+      p.cx = static_cast<short>(std::lround(p.cx * s * 64));
+      p.y = static_cast<short>(std::lround(snapY(p.y) * 64));
+      p.cy = static_cast<short>(std::lround(snapY(p.cy) * 64));
+      minX = std::min(minX, static_cast<float>(p.x));
+      maxX = std::max(maxX, static_cast<float>(p.x));
+      minY = std::min(minY, static_cast<float>(p.y));
+      maxY = std::max(maxY, static_cast<float>(p.y));
+      if (p.type == STBTT_vcurve) {
+        minX = std::min(minX, static_cast<float>(p.cx));
+        maxX = std::max(maxX, static_cast<float>(p.cx));
+        minY = std::min(minY, static_cast<float>(p.cy));
+        maxY = std::max(maxY, static_cast<float>(p.cy));
+      }
+    }
+    const float sy = 1.f / 64;
+    const int x0 = static_cast<int>(std::floor(minX * sy)),
+              x1 = static_cast<int>(std::ceil(maxX * sy));
+    const int y0 = static_cast<int>(std::floor(-maxY * sy)),
+              y1 = static_cast<int>(std::ceil(-minY * sy));
+    const int gw = x1 - x0, gh = y1 - y0;
+    if (gw <= 0 || gh <= 0) return;
+    std::vector<unsigned char> bits(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
+    stbtt__bitmap bm;
+    bm.w = gw;
+    bm.h = gh;
+    bm.stride = gw;
+    bm.pixels = bits.data();
+    stbtt_Rasterize(&bm, 0.35f, w.data(), n, sy, sy, 0, 0, x0, y0, 1, nullptr);
+    lay(out, bits.data(), gw, gh, penX + x0, baseline + y0);
   }
 
   // Coverage summed into `out` at (left, top), clipped to it.

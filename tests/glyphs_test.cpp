@@ -194,8 +194,8 @@ TEST(GlyphMatch, TheBrowsersFaceSetsTheGamesTextsWhereTheDesktopDoes) {
     }
   }
   // Shapes differ where hinting sharpens the desktop's edges, the more the
-  // smaller the letters: about 11 pixels in a hundred of those inked here.
-  EXPECT_LT(static_cast<double>(differing) / static_cast<double>(inked), 0.15);
+  // smaller the letters: about 7 pixels in a hundred of those inked here.
+  EXPECT_LT(static_cast<double>(differing) / static_cast<double>(inked), 0.10);
 }
 
 }  // namespace

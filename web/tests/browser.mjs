@@ -157,7 +157,8 @@ export class Touch {
 // Returns the figures: the share of pixels that differ at all, that differ
 // by 1 to 4 levels (`slight`), that differ by more than `strong` levels in
 // some channel, the largest difference, and `blocks`: the `block`-pixel
-// squares in which more than `solid` of the pixels differ strongly, which
+// squares in which more than `solid` of the pixels differ strongly (and
+// `worstBlock`, the largest share of such pixels in a square), which
 // text never does (a glyph set a little differently differs along its
 // strokes, a missing or wrong picture differs all over). With `diffOut` the
 // page also returns a PNG (base64) of the difference: the reference greyed,
@@ -207,10 +208,13 @@ export async function compareCanvas(page, refPath, { strong = 64, block = 24, so
       }
     }
     const blocks = [];
+    let worstBlock = 0;
     for (let by = 0; by < bh; ++by)
       for (let bx = 0; bx < bw; ++bx) {
         const bwPx = Math.min(block, w - bx * block), bhPx = Math.min(block, h - by * block);
-        if (strongIn[by * bw + bx] > solid * bwPx * bhPx) blocks.push([bx * block, by * block]);
+        const share = strongIn[by * bw + bx] / (bwPx * bhPx);
+        if (share > worstBlock) worstBlock = share;
+        if (share > solid) blocks.push([bx * block, by * block]);
       }
     let diffPng = null;
     if (out && differing > 0) {
@@ -222,7 +226,7 @@ export async function compareCanvas(page, refPath, { strong = 64, block = 24, so
     }
     const n = w * h;
     return { width: w, height: h, differing: differing / n, slight: slight / n, strong: strongly / n, maxDiff,
-             blocks: blocks.length, firstBlocks: blocks.slice(0, 5), diffPng };
+             blocks: blocks.length, worstBlock, firstBlocks: blocks.slice(0, 5), diffPng };
   }, { refUrl, strong, block, solid, diffOut });
 }
 

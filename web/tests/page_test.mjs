@@ -16,10 +16,11 @@
 // pixels differ by more than kStrongLevels in a channel (glyph edges), and no
 // kBlock-pixel square has more than kSolid of its pixels so different (a
 // glyph's strokes never fill a square; a missing, moved or wrong picture
-// does). The figures are printed for every screenshot (first run: at most
-// 0.13% of pixels beyond 64 levels, and most differing pixels within 4
-// levels), and for a failing one the page's picture and a difference
-// picture are kept in the output folder.
+// does: a 40-pixel patch of wrong colour fails). The figures are printed for
+// every screenshot (first run: at most 0.13% of pixels beyond 64 levels,
+// most differing pixels within 4 levels, at most 39% of a square beyond 64
+// levels), and for a failing one the page's picture and a difference picture
+// are kept in the output folder.
 //
 //   node web/tests/page_test.mjs --page build-web/page --bride build/bride --out build-web/page-test
 import { spawnSync } from "node:child_process";
@@ -30,7 +31,7 @@ import { playRoad, readRoad, screenOf } from "./road.mjs";
 
 const kStrongLevels = 64;
 const kStrongShare = 0.005;
-const kBlock = 24;
+const kBlock = 16;
 const kSolid = 0.6;
 
 function args() {
@@ -107,8 +108,8 @@ async function main() {
                                                                      solid: kSolid, diffOut: true });
       if (r.error) throw new Error(`${name} (line ${line.n}): ${r.error}`);
       const ok = r.strong <= kStrongShare && r.blocks === 0;
-      rows.push([name, pct(r.differing), pct(r.slight), pct(r.strong), String(r.maxDiff), String(r.blocks),
-                 ok ? "ok" : "DIFFERS"]);
+      rows.push([name, pct(r.differing), pct(r.slight), pct(r.strong), String(r.maxDiff),
+                 `${(100 * r.worstBlock).toFixed(0)}%`, String(r.blocks), ok ? "ok" : "DIFFERS"]);
       if (r.diffPng) writeFileSync(join(keptDir, name.replace(/\.png$/, "-diff.png")), Buffer.from(r.diffPng, "base64"));
       if (!ok) {
         const png = await page.evaluate(() => document.querySelector("canvas").toDataURL("image/png").split(",")[1]);
@@ -136,7 +137,7 @@ async function main() {
     await server.close();
   }
 
-  const head = ["screenshot", "differ", "by 1-4", `by >${kStrongLevels}`, "max", "solid squares", ""];
+  const head = ["screenshot", "differ", "by 1-4", `by >${kStrongLevels}`, "max", "worst square", "solid squares", ""];
   const all = [head, ...rows];
   const widths = head.map((_, c) => Math.max(...all.map((r) => r[c].length)));
   console.log(`page test: ${width}x${height} device pixels (${360}x${height / scale} CSS at ${scale}x), ` +

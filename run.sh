@@ -4,6 +4,7 @@
 #   ./run.sh test                        build and run every test
 #   ./run.sh test --sanitize             the same under AddressSanitizer and UBSan
 #   ./run.sh web [--port N]              build the browser page and serve it on 127.0.0.1
+#                [--build-only]          (or only install its toolchain and build it)
 #   ./run.sh bench [benchmark options]   build (Release) and run the benchmarks
 # Missing Debian packages are installed first (apt-get as root, sudo otherwise).
 # `test` also builds and runs the browser build's tests (build-web/) when the
@@ -92,12 +93,13 @@ case "$cmd" in
     fi
     ;;
   web)
-    port=8080
+    port=8080 build_only=0
     while [ $# -gt 0 ]; do
       case "$1" in
         --port) port=${2:-}; shift 2 || shift ;;
         --port=*) port=${1#--port=}; shift ;;
-        *) echo "run.sh web: unknown option $1 (it takes --port N)" >&2; exit 2 ;;
+        --build-only) build_only=1; shift ;;
+        *) echo "run.sh web: unknown option $1 (it takes --port N or --build-only)" >&2; exit 2 ;;
       esac
     done
     if ! [[ "$port" =~ ^[0-9]+$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
@@ -108,6 +110,8 @@ case "$cmd" in
     # Debian's node comes without npm (another node may bring its own).
     command -v npm >/dev/null || install_packages npm
     build_web
+    # CI: the toolchain installed and the page built, so `test` runs the web tests too.
+    [ "$build_only" = 1 ] && exit 0
     exec node web/serve.js build-web/page "$port"
     ;;
   bench)
@@ -116,7 +120,7 @@ case "$cmd" in
     exec build/bride_bench "$@"
     ;;
   *)
-    sed -n '2,10p' "$0"
+    sed -n '2,11p' "$0"
     exit 2
     ;;
 esac

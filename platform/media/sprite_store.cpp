@@ -27,8 +27,11 @@ constexpr float kMaxScale = 3;
 constexpr int kMaxSide = 4096;
 // Labels not drawn for this many frames give their pixels back.
 constexpr std::uint64_t kLabelKeepFrames = 120;
-// The sprites' pixels kept beyond those drawn on the last few seconds.
+// The sprites' pixels kept beyond those drawn on the last few seconds, and
+// the most kept beyond those drawn on the frame itself (a quick road through
+// several screens, each with a screen-sized backdrop, passes few frames).
 constexpr long long kSpriteBudgetBytes = 48ll << 20;
+constexpr long long kSpriteCeilingBytes = 96ll << 20;
 constexpr std::uint64_t kSpriteKeepFrames = 300;
 
 }  // namespace
@@ -195,6 +198,31 @@ long long SpriteStore::spriteBytes() const {
 }
 
 void SpriteStore::forgetOld() {
+  // Checked on every frame, so the ceiling holds for real: past it, the
+  // sprites this frame did not draw go, longest unused first (a closed
+  // scene's first); past the budget, those unused for a few seconds. A sprite
+  // shown again is painted again, to the same pixels.
+  long long bytes = spriteBytes();
+  if (bytes > kSpriteBudgetBytes) {
+    std::vector<std::pair<std::uint64_t, const std::string*>> old;
+    for (const auto& [path, s] : sprites_)
+      if (s.used < frame_) old.emplace_back(s.used, &path);
+    std::sort(old.begin(), old.end());
+    std::vector<std::string> drop;
+    for (const auto& [used, path] : old) {
+      const bool stale = frame_ - used > kSpriteKeepFrames;
+      if (bytes <= (stale ? kSpriteBudgetBytes : kSpriteCeilingBytes)) break;
+      bytes -= sprites_.at(*path).pic.bytes();
+      drop.push_back(*path);
+    }
+    for (const std::string& path : drop) sprites_.erase(path);
+    // Their ready copies went with them.
+    if (!drop.empty()) {
+      copyPixels_ = 0;
+      for (auto& [path, s] : sprites_) copyPixels_ += s.pic.forgetCopies(0);
+      for (auto& [key, l] : labels_) copyPixels_ += l.pic.forgetCopies(0);
+    }
+  }
   if (frame_ % kLabelKeepFrames != 0) return;
   std::erase_if(labels_,
                 [this](const auto& kv) { return frame_ - kv.second.used > kLabelKeepFrames; });
@@ -203,19 +231,6 @@ void SpriteStore::forgetOld() {
   copyPixels_ = 0;
   for (auto& [path, s] : sprites_) copyPixels_ += s.pic.forgetCopies(since);
   for (auto& [key, l] : labels_) copyPixels_ += l.pic.forgetCopies(since);
-  long long bytes = spriteBytes();
-  if (bytes <= kSpriteBudgetBytes) return;
-  std::vector<std::pair<std::uint64_t, const std::string*>> old;
-  for (const auto& [path, s] : sprites_)
-    if (frame_ - s.used > kSpriteKeepFrames) old.emplace_back(s.used, &path);
-  std::sort(old.begin(), old.end());
-  std::vector<std::string> drop;
-  for (const auto& [used, path] : old) {
-    if (bytes <= kSpriteBudgetBytes) break;
-    bytes -= sprites_.at(*path).pic.bytes();
-    drop.push_back(*path);
-  }
-  for (const std::string& path : drop) sprites_.erase(path);
 }
 
 }  // namespace bride

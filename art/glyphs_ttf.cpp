@@ -13,9 +13,12 @@ namespace bride::art {
 
 namespace {
 
+// At namespace scope, so it is there until the last face is closed, even a
+// face kept in a static that goes at exit.
+std::mutex theLibraryLock;
+
 std::mutex& libraryLock() {
-  static std::mutex lock;
-  return lock;
+  return theLibraryLock;
 }
 
 class TtfFace final : public FontFace {

@@ -2,7 +2,8 @@
 // first visit on the page (the splash to the menu, the sound turned off,
 // taps to the theme board, a name typed, the studio, a dress put on, a
 // contest won and its gems stored), then loads the page again and finds the
-// gems and the sound setting kept. At every screenshot line of the road the
+// gems and the sound setting kept; then plays the road's start on a page of
+// another shape, the screen letterboxed into it. At every screenshot line of the road the
 // canvas's own pixels are compared with the desktop runner's screenshot of
 // the same moment (web/tests/page_road.bride and page_reload.bride, played
 // by `bride run` on one store folder with the same seed, clock and inputs at
@@ -17,8 +18,8 @@
 // kBlock-pixel square has more than kSolid of its pixels so different (a
 // glyph's strokes never fill a square; a missing, moved or wrong picture
 // does: a 40-pixel patch of wrong colour fails). The figures are printed for
-// every screenshot (first run: at most 0.13% of pixels beyond 64 levels,
-// most differing pixels within 4 levels, at most 39% of a square beyond 64
+// every screenshot (one run: at most 0.095% of pixels beyond 64 levels,
+// most differing pixels within 4 levels, at most 37% of a square beyond 64
 // levels), and for a failing one the page's picture and a difference picture
 // are kept in the output folder.
 //
@@ -103,23 +104,26 @@ async function main() {
     const consoleLines = [];
     page.on("console", (m) => consoleLines.push(m.text()));
     page.on("pageerror", (e) => problems.push(`the page threw: ${e.message}`));
-    const onScreenshot = async (name, line) => {
-      const r = await compareCanvas(page, join(refDir, name), { strong: kStrongLevels, block: kBlock,
-                                                                     solid: kSolid, diffOut: true });
-      if (r.error) throw new Error(`${name} (line ${line.n}): ${r.error}`);
+    const compare = async (shown, name, line, where = "") => {
+      const r = await compareCanvas(shown, join(refDir, name), { strong: kStrongLevels, block: kBlock,
+                                                                 solid: kSolid, diffOut: true });
+      const label = where ? `${name} (${where})` : name;
+      if (r.error) throw new Error(`${label} (line ${line.n}): ${r.error}`);
       const ok = r.strong <= kStrongShare && r.blocks === 0;
-      rows.push([name, pct(r.differing), pct(r.slight), pct(r.strong), String(r.maxDiff),
+      rows.push([label, pct(r.differing), pct(r.slight), pct(r.strong), String(r.maxDiff),
                  `${(100 * r.worstBlock).toFixed(0)}%`, String(r.blocks), ok ? "ok" : "DIFFERS"]);
-      if (r.diffPng) writeFileSync(join(keptDir, name.replace(/\.png$/, "-diff.png")), Buffer.from(r.diffPng, "base64"));
+      const kept = (suffix) => join(keptDir, name.replace(/\.png$/, `${where ? "-other" : ""}${suffix}.png`));
+      if (r.diffPng) writeFileSync(kept("-diff"), Buffer.from(r.diffPng, "base64"));
       if (!ok) {
-        const png = await page.evaluate(() => document.querySelector("canvas").toDataURL("image/png").split(",")[1]);
-        writeFileSync(join(keptDir, name), Buffer.from(png, "base64"));
-        problems.push(`${name}: ${pct(r.strong)} of the pixels differ by more than ${kStrongLevels} levels ` +
+        const png = await shown.evaluate(() => document.querySelector("canvas").toDataURL("image/png").split(",")[1]);
+        writeFileSync(kept(""), Buffer.from(png, "base64"));
+        problems.push(`${label}: ${pct(r.strong)} of the pixels differ by more than ${kStrongLevels} levels ` +
                       `(at most ${pct(kStrongShare)}), ${r.blocks} squares differ all over` +
                       (r.blocks ? ` (first at ${r.firstBlocks.map((b) => b.join(",")).join(" ")})` : "") +
                       `; the page's picture and the difference are in ${keptDir}`);
       }
     };
+    const onScreenshot = (name, line) => compare(page, name, line);
     try {
       await playRoad(roads[0], { page, context, base: server.url, scale, onScreenshot });
       // The page writes its store back after each frame that committed to
@@ -127,6 +131,19 @@ async function main() {
       await waitFor(page, "the page's store is written back", () =>
         window.__bride.saves > 0 && !window.__bride.saving);
       await playRoad(roads[1], { page, context, base: server.url, scale, reload: true, onScreenshot });
+      // The same screen on a page of another shape (412x869 CSS pixels at
+      // 2.625x: a phone whose browser bars take some of its height): the
+      // canvas is letterboxed into it, with bars at the sides, and taps go
+      // through the letterbox to where the page finds each object, up to the
+      // sound turned off.
+      const other = await browser.newContext({ viewport: { width: 412, height: 869 }, deviceScaleFactor: 2.625,
+                                              hasTouch: true, isMobile: true });
+      const letterboxed = await other.newPage();
+      letterboxed.on("pageerror", (e) => problems.push(`the letterboxed page threw: ${e.message}`));
+      await playRoad(roads[0], { page: letterboxed, context: other, base: server.url, scale, followLocate: true,
+                                 until: "menu_sound_off.png",
+                                 onScreenshot: (name, line) => compare(letterboxed, name, line, "412x869 page") });
+      await other.close();
     } catch (e) {
       problems.push(e.message);
     }

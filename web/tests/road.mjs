@@ -90,14 +90,27 @@ function fail(road, line, why) {
 // at each screenshot line. `locateSlack` is how far (device pixels) an
 // object named after a tap may stand from where the road taps it.
 // With `followLocate` a tap on a named object goes where the page finds it
-// (the road's own pixels are for its screen size only) and a closed advert's
-// close control is found from the screen's size; `until` stops the road at
+// (the road's own pixels are for its screen size only), through the page's
+// letterbox, and a closed advert's close control is found from the screen's
+// size; `until` stops the road at
 // the screenshot of that name.
 export async function playRoad(road, { page, context, base, scale, reload = false, onScreenshot,
                                        locateSlack = 6, followLocate = false, until = null,
                                        params = null }) {
   const touch = await Touch.on(context, page);
-  const css = (v) => Number(v) / scale;
+  // Device pixels to the page's CSS pixels: the road's own screen divides
+  // exactly by the device scale; with followLocate the page may be any shape,
+  // so the canvas's letterbox is measured (object-fit: contain centres it).
+  const toPage = async (x, y) => {
+    if (!followLocate) return [x / scale, y / scale];
+    const [left, top, bw, bh, cw, ch] = await page.evaluate(() => {
+      const c = document.querySelector("canvas");
+      const r = c.getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height, c.width, c.height];
+    });
+    const s = Math.min(bw / cw, bh / ch);
+    return [left + (bw - cw * s) / 2 + x * s, top + (bh - ch * s) / 2 + y * s];
+  };
   let shift = [0, 0];  // with followLocate: where the page found the object less where the road put it
   for (const line of road.lines) {
     const [cmd, ...args] = line.tokens;
@@ -121,8 +134,7 @@ export async function playRoad(road, { page, context, base, scale, reload = fals
         const at = await page.evaluate((name) => window.__brideLocate(name), line.comment);
         if (!at) fail(road, line, `the page shows no active ${line.comment}`);
         if (followLocate) {
-          const to = at.map((v) => Math.round(v / scale) * scale);
-          shift = [to[0] - x, to[1] - y];
+          shift = [at[0] - x, at[1] - y];
         } else if (Math.abs(at[0] - x) > locateSlack || Math.abs(at[1] - y) > locateSlack) {
           fail(road, line, `on the page ${line.comment} stands at ${at[0].toFixed(1)} ${at[1].toFixed(1)}, not where the road taps it`);
         }
@@ -130,9 +142,10 @@ export async function playRoad(road, { page, context, base, scale, reload = fals
       // A finger that went down on a found object moves on from there.
       x += shift[0];
       y += shift[1];
-      if (sub === "down") await touch.down(css(x), css(y));
-      else if (sub === "move") await touch.move(css(x), css(y));
-      else await touch.up(css(x), css(y));
+      const [cx, cy] = await toPage(x, y);
+      if (sub === "down") await touch.down(cx, cy);
+      else if (sub === "move") await touch.move(cx, cy);
+      else await touch.up(cx, cy);
     } else if (cmd === "ads" && (sub === "hold" || (sub === "video" && args[1] === "hold"))) {
       // The page holds every advert until the player closes it.
     } else if (cmd === "ads" && sub === "close") {
@@ -142,7 +155,7 @@ export async function playRoad(road, { page, context, base, scale, reload = fals
         const c = document.querySelector("canvas");
         return [c.width, c.height];
       })) : [m[1], m[2]];
-      await touch.tap(css(x), css(y));
+      await touch.tap(...(await toPage(Number(x), Number(y))));
     } else if (cmd === "keyboard") {
       const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
       if (focused !== "keys") fail(road, line, `the page's text field has not got the keyboard (the focus is on ${focused || "nothing"})`);

@@ -3,25 +3,25 @@
 // taps to the theme board, a name typed, the studio, a dress put on, a
 // contest won and its gems stored), then loads the page again and finds the
 // gems and the sound setting kept; then plays the road's start on a page of
-// another shape, the screen letterboxed into it. At every screenshot line of the road the
-// canvas's own pixels are compared with the desktop runner's screenshot of
-// the same moment (web/tests/page_road.bride and page_reload.bride, played
-// by `bride run` on one store folder with the same seed, clock and inputs at
-// the same frames).
+// another shape, the screen letterboxed into it. At every screenshot line of
+// the road the canvas's own pixels are compared with the desktop runner's
+// screenshot of the same moment (web/tests/page_road.bride and
+// page_reload.bride, played by `bride run` on one store folder with the same
+// seed, clock and inputs at the same frames).
 //
 // What counts as the same picture: the desktop sets text with SDL2_ttf and
 // the browser with stb_truetype, so glyph edges differ; the rest is the same
 // code on the same numbers, but floating-point functions of the two C
-// libraries (sin, cos and the like) may round their last bit differently,
-// so painted art may differ by a few levels. So a screenshot passes when at most kStrongShare of its
-// pixels differ by more than kStrongLevels in a channel (glyph edges), and no
-// kBlock-pixel square has more than kSolid of its pixels so different (a
-// glyph's strokes never fill a square; a missing, moved or wrong picture
-// does: a 40-pixel patch of wrong colour fails). The figures are printed for
-// every screenshot (one run: at most 0.095% of pixels beyond 64 levels,
-// most differing pixels within 4 levels, at most 37% of a square beyond 64
-// levels), and for a failing one the page's picture and a difference picture
-// are kept in the output folder.
+// libraries (sin, cos and the like) may round their last bit differently, so
+// painted art may differ by a few levels. So a screenshot passes when at
+// most kStrongShare of its pixels differ by more than kStrongLevels in a
+// channel (glyph edges), and no kBlock-pixel square has more than kSolid of
+// its pixels so different (a glyph's strokes never fill a square; a missing,
+// moved or wrong picture does: a 40-pixel patch of wrong colour fails). The
+// figures are printed for every screenshot (one run: at most 0.095% of
+// pixels beyond 64 levels, most differing pixels within 4 levels, at most
+// 37% of a square beyond 64 levels), and for a failing one the page's
+// picture and a difference picture are kept in the output folder.
 //
 //   node web/tests/page_test.mjs --page build-web/page --bride build/bride --out build-web/page-test
 import { spawnSync } from "node:child_process";

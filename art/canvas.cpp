@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace bride::art {
@@ -36,31 +37,132 @@ Box boxOf(const std::vector<V2>& pts) {
   return b;
 }
 
-float polygonDistance(const std::vector<V2>& v, V2 p) {
-  size_t n = v.size();
-  float d = dot(p - v[0], p - v[0]);
-  float s = 1;
-  for (size_t i = 0, j = n - 1; i < n; j = i, ++i) {
-    V2 e = v[j] - v[i];
-    V2 w = p - v[i];
-    float ee = dot(e, e);
-    V2 b = w - e * (ee > 0 ? clamp01(dot(w, e) / ee) : 0);
-    d = std::min(d, dot(b, b));
-    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
-    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+// A polygon's or polyline's edges, worked out once, in runs of consecutive
+// edges with the box around each run. A distance is the nearest of all edges,
+// but a run whose box lies farther than the nearest found so far cannot hold
+// it: only the runs near the point are measured, and the rest cost a box test.
+// Each edge measured gives the very number the plain loop over every edge
+// gives (the same float steps), and the nearest of them is the nearest of all,
+// so the distances come out the same to the bit.
+struct Edges {
+  struct Edge {
+    V2 a, b;               // from a to b
+    V2 e;                  // b - a
+    float ee;              // dot(e, e)
+    float x0, x1, y0, y1;  // its box
+  };
+  struct Run {
+    Box box;
+    std::size_t from, to;
+  };
+  static constexpr std::size_t kRun = 8;
+  std::vector<Edge> edges;
+  std::vector<Run> runs;
+  V2 first;     // the first point, whose distance the search starts from
+  float reach;  // the largest coordinate, for the rounding allowance
+};
+
+// The edges of `v`: for a polygon each point to the one before it (the first
+// to the last), for a polyline each point to the next.
+Edges edgesOf(const std::vector<V2>& v, bool closed) {
+  Edges out;
+  out.first = v[0];
+  out.reach = 0;
+  for (V2 p : v) out.reach = std::max({out.reach, std::fabs(p.x), std::fabs(p.y)});
+  const std::size_t n = v.size();
+  auto add = [&out](V2 from, V2 to) {
+    V2 e = to - from;
+    out.edges.push_back({from, to, e, dot(e, e), std::min(from.x, to.x), std::max(from.x, to.x),
+                         std::min(from.y, to.y), std::max(from.y, to.y)});
+  };
+  if (closed)
+    for (std::size_t i = 0, j = n - 1; i < n; j = i, ++i) add(v[i], v[j]);
+  else
+    for (std::size_t i = 1; i < n; ++i) add(v[i - 1], v[i]);
+  for (std::size_t k = 0; k < out.edges.size(); k += Edges::kRun) {
+    Edges::Run run{{1e30f, 1e30f, -1e30f, -1e30f}, k, std::min(k + Edges::kRun, out.edges.size())};
+    for (std::size_t i = run.from; i < run.to; ++i) {
+      const Edges::Edge& g = out.edges[i];
+      run.box = unite(run.box, {g.x0, g.y0, g.x1, g.y1});
+    }
+    out.runs.push_back(run);
   }
-  return s * std::sqrt(d);
+  return out;
 }
 
-float polylineDistance(const std::vector<V2>& v, V2 p) {
-  float d = dot(p - v[0], p - v[0]);
-  for (size_t i = 1; i < v.size(); ++i) {
-    V2 pa = p - v[i - 1], ba = v[i] - v[i - 1];
-    float bb = dot(ba, ba);
-    V2 q = pa - ba * (bb > 0 ? clamp01(dot(pa, ba) / bb) : 0);
-    d = std::min(d, dot(q, q));
+float boxDistance2(const Box& b, V2 p) {
+  const float dx = std::max({b.x0 - p.x, 0.0f, p.x - b.x1});
+  const float dy = std::max({b.y0 - p.y, 0.0f, p.y - b.y1});
+  return dx * dx + dy * dy;
+}
+
+// The squared distance from `p` to the nearest edge (or the first point), and
+// for a polygon whether `p` is inside (the crossings of the edges spanning p.y).
+template <bool kSign>
+float nearestEdge2(const Edges& g, V2 p, bool& inside) {
+  float d = dot(p - g.first, p - g.first);
+  // Float rounding in an edge's distance is far below this, so a run is only
+  // passed over when every one of its edges surely lies farther.
+  const float slack = 2e-5f * (1 + g.reach + std::fabs(p.x) + std::fabs(p.y));
+  auto boundOf = [slack](float d2) {
+    const float r = std::sqrt(d2) + slack;
+    return r * r;
+  };
+  float bound = boundOf(d);
+  auto measure = [&](const Edges::Edge& e) {
+    const V2 w = p - e.a;
+    const V2 b = w - e.e * (e.ee > 0 ? clamp01(dot(w, e.e) / e.ee) : 0);
+    const float q = dot(b, b);
+    if (q < d) {
+      d = q;
+      bound = boundOf(d);
+    }
+  };
+  // The run nearest the point first, so the rest are mostly passed over.
+  std::size_t nearest = 0;
+  float nearestD = 1e30f;
+  for (std::size_t r = 0; r < g.runs.size(); ++r)
+    if (float q = boxDistance2(g.runs[r].box, p); q < nearestD) {
+      nearestD = q;
+      nearest = r;
+    }
+  if (!g.runs.empty())
+    for (std::size_t i = g.runs[nearest].from; i < g.runs[nearest].to; ++i) measure(g.edges[i]);
+  bool s = false;
+  for (std::size_t r = 0; r < g.runs.size(); ++r) {
+    const Edges::Run& run = g.runs[r];
+    const bool near = r != nearest && boxDistance2(run.box, p) <= bound;
+    const bool spans = kSign && p.y >= run.box.y0 && p.y <= run.box.y1;
+    if (!near && !spans) continue;
+    for (std::size_t i = run.from; i < run.to; ++i) {
+      const Edges::Edge& e = g.edges[i];
+      if (kSign && p.y >= e.y0 && p.y <= e.y1) {
+        const V2 w = p - e.a;
+        const bool c1 = p.y >= e.a.y;
+        const bool c2 = p.y < e.b.y;
+        const bool c3 = e.e.x * w.y > e.e.y * w.x;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = !s;
+      }
+      if (near) {
+        const float dx = std::max({e.x0 - p.x, 0.0f, p.x - e.x1});
+        const float dy = std::max({e.y0 - p.y, 0.0f, p.y - e.y1});
+        if (dx * dx + dy * dy <= bound) measure(e);
+      }
+    }
   }
-  return std::sqrt(d);
+  inside = s;
+  return d;
+}
+
+float polygonDistance(const Edges& g, V2 p) {
+  bool inside = false;
+  const float d = nearestEdge2<true>(g, p, inside);
+  return (inside ? -1.0f : 1.0f) * std::sqrt(d);
+}
+
+float polylineDistance(const Edges& g, V2 p) {
+  bool inside = false;
+  return std::sqrt(nearestEdge2<false>(g, p, inside));
 }
 
 float heartDistance(V2 p) {
@@ -155,14 +257,15 @@ Shape capsule(V2 a, V2 b, float ra, float rb) {
 Shape polygon(std::vector<V2> pts) {
   if (pts.size() < 3) return {[](V2) { return kFar; }, {}};
   Box box = boxOf(pts);
-  return {[pts = std::move(pts)](V2 p) { return polygonDistance(pts, p); }, box};
+  auto edges = std::make_shared<const Edges>(edgesOf(pts, true));
+  return {[edges](V2 p) { return polygonDistance(*edges, p); }, box};
 }
 
 Shape polyline(std::vector<V2> pts, float halfWidth) {
   if (pts.empty()) return {[](V2) { return kFar; }, {}};
   Box box = boxOf(pts).grown(halfWidth);
-  return {[pts = std::move(pts), halfWidth](V2 p) { return polylineDistance(pts, p) - halfWidth; },
-          box};
+  auto edges = std::make_shared<const Edges>(edgesOf(pts, false));
+  return {[edges, halfWidth](V2 p) { return polylineDistance(*edges, p) - halfWidth; }, box};
 }
 
 Shape heart(Box b) {

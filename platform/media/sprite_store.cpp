@@ -28,10 +28,11 @@ constexpr int kMaxSide = 4096;
 // Labels not drawn for this many frames give their pixels back.
 constexpr std::uint64_t kLabelKeepFrames = 120;
 // The sprites' pixels kept beyond those drawn on the last few seconds, and
-// the most kept beyond those drawn on the frame itself (a quick road through
-// several screens, each with a screen-sized backdrop, passes few frames).
+// the most kept beyond those drawn on the frame itself whenever it is (a
+// quick road through several screens, each with a screen-sized backdrop,
+// passes few frames).
 constexpr long long kSpriteBudgetBytes = 48ll << 20;
-constexpr long long kSpriteCeilingBytes = 96ll << 20;
+constexpr long long kIdleSpriteBytes = 48ll << 20;
 constexpr std::uint64_t kSpriteKeepFrames = 300;
 
 }  // namespace
@@ -86,6 +87,10 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
     Sprite out;
     std::string warning;
   };
+  // Everything this frame draws has been asked for by now, and the frame
+  // before is composed: what this one leaves out makes room first, so a new
+  // screen's paintings do not pile onto the last one's.
+  shed();
   std::vector<Job> jobs;
   for (const auto& [path, a] : asked_) {
     const nlohmann::json* desc = engine.content().spriteDescriptor(path);
@@ -197,32 +202,43 @@ long long SpriteStore::spriteBytes() const {
   return n;
 }
 
-void SpriteStore::forgetOld() {
-  // Checked on every frame, so the ceiling holds for real: past it, the
-  // sprites this frame did not draw go, longest unused first (a closed
-  // scene's first); past the budget, those unused for a few seconds. A sprite
-  // shown again is painted again, to the same pixels.
-  long long bytes = spriteBytes();
-  if (bytes > kSpriteBudgetBytes) {
-    std::vector<std::pair<std::uint64_t, const std::string*>> old;
-    for (const auto& [path, s] : sprites_)
-      if (s.used < frame_) old.emplace_back(s.used, &path);
-    std::sort(old.begin(), old.end());
-    std::vector<std::string> drop;
-    for (const auto& [used, path] : old) {
-      const bool stale = frame_ - used > kSpriteKeepFrames;
-      if (bytes <= (stale ? kSpriteBudgetBytes : kSpriteCeilingBytes)) break;
-      bytes -= sprites_.at(*path).pic.bytes();
-      drop.push_back(*path);
-    }
-    for (const std::string& path : drop) sprites_.erase(path);
-    // Their ready copies went with them.
-    if (!drop.empty()) {
-      copyPixels_ = 0;
-      for (auto& [path, s] : sprites_) copyPixels_ += s.pic.forgetCopies(0);
-      for (auto& [key, l] : labels_) copyPixels_ += l.pic.forgetCopies(0);
+void SpriteStore::shed() {
+  // Past their allowance, the sprites this frame does not draw go, longest
+  // unused first (a closed scene's first); past the budget, those unused for
+  // a few seconds. A sprite shown again is painted again, to the same pixels.
+  long long total = 0, idle = 0;
+  std::vector<std::pair<std::uint64_t, const std::string*>> old;
+  for (const auto& [path, s] : sprites_) {
+    total += s.pic.bytes();
+    // One asked to be painted again keeps its count of paintings going.
+    if (s.used < frame_ && !asked_.contains(path)) {
+      idle += s.pic.bytes();
+      old.emplace_back(s.used, &path);
     }
   }
+  if (idle <= kIdleSpriteBytes && total <= kSpriteBudgetBytes) return;
+  std::sort(old.begin(), old.end());
+  std::vector<std::string> drop;
+  for (const auto& [used, path] : old) {
+    const bool stale = frame_ - used > kSpriteKeepFrames;
+    if (idle <= kIdleSpriteBytes && !(stale && total > kSpriteBudgetBytes)) break;
+    const long long bytes = sprites_.at(*path).pic.bytes();
+    idle -= bytes;
+    total -= bytes;
+    drop.push_back(*path);
+  }
+  for (const std::string& path : drop) sprites_.erase(path);
+  // Their ready copies went with them.
+  if (!drop.empty()) {
+    copyPixels_ = 0;
+    for (auto& [path, s] : sprites_) copyPixels_ += s.pic.forgetCopies(0);
+    for (auto& [key, l] : labels_) copyPixels_ += l.pic.forgetCopies(0);
+  }
+}
+
+void SpriteStore::forgetOld() {
+  // Checked on every frame, so the ceiling holds for real.
+  shed();
   if (frame_ % kLabelKeepFrames != 0) return;
   std::erase_if(labels_,
                 [this](const auto& kv) { return frame_ - kv.second.used > kLabelKeepFrames; });

@@ -75,6 +75,9 @@ class SpriteStore {
     bool fresh = false;  // no usable painting yet
   };
   art::FontFace* font(int px, bool bold);
+  // Drops sprites the frame does not draw while their pixels are over their
+  // allowance (or all sprites' over the budget, for those unused a while).
+  void shed();
 
   std::unordered_map<std::string, Sprite> sprites_;
   std::unordered_map<std::string, Ask> asked_;

@@ -172,7 +172,7 @@ export async function playRoad(road, { page, context, base, scale, reload = fals
     } else if (cmd === "expect" && args[0].startsWith("pref.")) {
       const key = args[0].slice(5), want = args.slice(2).join(" ");
       const got = await page.evaluate((k) => window.__bridePref(k), key);
-      if (got !== want && !(want === "absent" && (got === "" || got === "0")))
+      if (got !== want && !(want === "absent" && (got === null || got === "" || got === "0")))
         fail(road, line, `the page's store holds ${JSON.stringify(got)}`);
     } else if (cmd === "expect" || cmd === "print") {
       // What only the runner can read (the game record, controllers' fields)

@@ -30,10 +30,22 @@ constexpr std::uint64_t kLabelKeepFrames = 120;
 // The sprites' pixels kept beyond those drawn on the last few seconds, and
 // the most kept beyond those drawn on the frame itself whenever it is (a
 // quick road through several screens, each with a screen-sized backdrop,
-// passes few frames).
+// passes few frames; and in the browser memory once taken is never given
+// back, so the less is held between screens the lower its high-water mark).
 constexpr long long kSpriteBudgetBytes = 48ll << 20;
-constexpr long long kIdleSpriteBytes = 48ll << 20;
+constexpr long long kIdleSpriteBytes = 16ll << 20;
 constexpr std::uint64_t kSpriteKeepFrames = 300;
+
+// About how many pixels a painting of `desc` at `ppu` takes.
+float paintArea(const nlohmann::json& desc, float ppu) {
+  float w = 1, h = 1;
+  if (auto size = desc.find("size"); size != desc.end() && size->is_array() && size->size() == 2 &&
+                                     (*size)[0].is_number() && (*size)[1].is_number()) {
+    w = (*size)[0].get<float>();
+    h = (*size)[1].get<float>();
+  }
+  return w * h * ppu * ppu;
+}
 
 }  // namespace
 
@@ -103,6 +115,11 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
     jobs.back().out.scale = scale;
   }
   asked_.clear();
+  // The largest first: its painter's scratch is spent while the rest of the
+  // batch holds nothing yet (one painting at a time in the browser).
+  std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+    return paintArea(*a.desc, a.ppu) > paintArea(*b.desc, b.ppu);
+  });
   comp.parallel(static_cast<int>(jobs.size()), [&jobs](int i) {
     Job& j = jobs[static_cast<std::size_t>(i)];
     PaintedSprite painted = paintSprite(*j.desc, j.ppu, &j.warning);
@@ -115,9 +132,11 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
     j.out.height = painted.height;
     j.out.pivotX = painted.pivotX;
     j.out.pivotY = painted.pivotY;
-    if (!painted.image.empty())
-      j.out.pic = Picture::inked(
-          Pixmap::fromRgba(painted.image.px.data(), painted.image.w, painted.image.h));
+    if (!painted.image.empty()) {
+      Pixmap all = Pixmap::fromRgba(painted.image.px.data(), painted.image.w, painted.image.h);
+      painted.image = {};  // given back before the ink is cut out of `all`
+      j.out.pic = Picture::inked(std::move(all));
+    }
   });
   for (Job& j : jobs) {
     // A missing font, say, shows as a sprite without its label: the log says why.

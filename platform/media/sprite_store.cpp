@@ -36,6 +36,11 @@ constexpr long long kSpriteBudgetBytes = 48ll << 20;
 constexpr long long kIdleSpriteBytes = 16ll << 20;
 constexpr std::uint64_t kSpriteKeepFrames = 300;
 
+// A painting larger than this many pixels is painted a band of rows at a
+// time (to the same pixels): the painter's float rows of a screen-sized
+// backdrop then take 8 MB rather than 32.
+constexpr int kBandPixels = 1 << 19;
+
 // About how many pixels a painting of `desc` at `ppu` takes.
 float paintArea(const nlohmann::json& desc, float ppu) {
   float w = 1, h = 1;
@@ -122,11 +127,11 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
   });
   comp.parallel(static_cast<int>(jobs.size()), [&jobs](int i) {
     Job& j = jobs[static_cast<std::size_t>(i)];
-    PaintedSprite painted = paintSprite(*j.desc, j.ppu, &j.warning);
+    PaintedSprite painted = paintSprite(*j.desc, j.ppu, &j.warning, kBandPixels);
     const float side = std::max(painted.width, painted.height) * j.ppu;
     if (side > kMaxSide) {
       j.ppu *= kMaxSide / side;
-      painted = paintSprite(*j.desc, j.ppu, &j.warning);
+      painted = paintSprite(*j.desc, j.ppu, &j.warning, kBandPixels);
     }
     j.out.width = painted.width;
     j.out.height = painted.height;

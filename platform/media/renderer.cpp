@@ -610,6 +610,8 @@ bool FrameDrawer::update(Engine& engine, int width, int height) {
   m.lastPose.clear();
   for (const Impl::Drawn& d : m.last) m.lastPose[d.id] = d.pose;
   m.store.forgetOld();
+  stats.spriteBytes = m.store.spriteBytes();
+  stats.copyBytes = m.store.copyPixels() * 4;
   return !areas.empty();
 }
 

@@ -300,6 +300,15 @@ var Module = (function () {
       const c = HEAP32.subarray(counts >> 2, (counts >> 2) + 4);
       return { objectsDrawn: c[0], spritesPainted: c[1], copiesMade: c[2], composited: c[3] !== 0 };
     };
+    // Memory in MB: the heap's size, what the allocator has in use and free,
+    // what the paintings and their ready copies hold.
+    const memory = Module._malloc(20);
+    window.__brideMemory = function () {
+      Module._bride_memory(memory);
+      const c = HEAP32.subarray(memory >> 2, (memory >> 2) + 5);
+      return { heap: HEAPU8.length / 1048576, used: c[1] / 1024, free: c[2] / 1024,
+               paintings: c[3] / 1024, copies: c[4] / 1024 };
+    };
     window.__brideStep = function (n) {
       n = Math.max(0, Math.floor(Number(n) || 0));
       timed(function () { Module._bride_step(n); return n; });

@@ -2,6 +2,7 @@
 // what the game tells the page back through the functions the page sets on
 // Module. One game per page.
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <charconv>
 #include <cstdint>
@@ -148,6 +149,17 @@ EMSCRIPTEN_KEEPALIVE void bride_stats(int* out) {
   out[1] = s.spritesPainted;
   out[2] = s.copiesMade;
   out[3] = s.composited ? 1 : 0;
+}
+// Memory, in KB: the allocator's whole arena, its bytes in use and free, the
+// paintings' and the ready copies' pixels.
+EMSCRIPTEN_KEEPALIVE void bride_memory(int* out) {
+  const struct mallinfo m = mallinfo();
+  const bride::RenderStats& s = bride::game().drawStats();
+  out[0] = static_cast<int>(m.arena / 1024);
+  out[1] = static_cast<int>(m.uordblks / 1024);
+  out[2] = static_cast<int>(m.fordblks / 1024);
+  out[3] = static_cast<int>(s.spriteBytes / 1024);
+  out[4] = static_cast<int>(s.copyBytes / 1024);
 }
 }
 

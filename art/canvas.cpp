@@ -481,13 +481,19 @@ Canvas::Canvas(int width, int height, V2 origin, float scale)
     : Canvas(width, height, origin, scale, 0, std::max(height, 1)) {}
 
 Canvas::Canvas(int width, int height, V2 origin, float scale, int firstRow, int rows)
+    : Canvas(width, height, origin, scale, firstRow, rows, 0, std::max(width, 1)) {}
+
+Canvas::Canvas(int width, int height, V2 origin, float scale, int firstRow, int rows, int firstCol,
+               int cols)
     : w_(std::max(width, 1)),
       h_(std::max(height, 1)),
       top_(std::clamp(firstRow, 0, h_ - 1)),
       bottom_(std::clamp(firstRow + std::max(rows, 1), top_ + 1, h_)),
+      left_(std::clamp(firstCol, 0, w_ - 1)),
+      right_(std::clamp(firstCol + std::max(cols, 1), left_ + 1, w_)),
       origin_(origin),
       scale_(scale),
-      px_(static_cast<size_t>(w_) * static_cast<size_t>(bottom_ - top_) * 4, 0.0f) {}
+      px_(static_cast<size_t>(right_ - left_) * static_cast<size_t>(bottom_ - top_) * 4, 0.0f) {}
 
 void Canvas::setView(V2 origin, float scale) {
   origin_ = origin;
@@ -535,7 +541,7 @@ void Canvas::fillWith(const Shape& s, float soft, float band, PaintFn&& paint) {
   // where they lie on the whole canvas, so kept rows come out the same.
   auto block = [&](auto&& self, int bx, int by, int size) -> void {
     int ex = std::min(bx + size, x1), ey = std::min(by + size, y1);
-    if (ey <= top_ || by >= bottom_) return;
+    if (ey <= top_ || by >= bottom_ || ex <= left_ || bx >= right_) return;
     V2 mid{origin_.x + (static_cast<float>(bx + ex) / 2) / scale_,
            origin_.y + (static_cast<float>(by + ey) / 2) / scale_};
     float dMid = s.d(mid) * scale_;
@@ -550,7 +556,8 @@ void Canvas::fillWith(const Shape& s, float soft, float band, PaintFn&& paint) {
       return;
     }
     for (int y = std::max(by, top_); y < std::min(ey, bottom_); ++y)
-      for (int x = bx; x < ex; ++x) plot(x, y, whole ? 1.0f : -1.0f);
+      for (int x = std::max(bx, left_); x < std::min(ex, right_); ++x)
+        plot(x, y, whole ? 1.0f : -1.0f);
   };
   for (int by = y0; by < y1; by += 16)
     for (int bx = x0; bx < x1; bx += 16) block(block, bx, by, 16);
@@ -570,7 +577,7 @@ void Canvas::mask(const std::vector<uint8_t>& alpha, int w, int h, int x, int y,
     if (ty < top_ || ty >= bottom_) continue;
     for (int i = 0; i < w; ++i) {
       int tx = x + i;
-      if (tx < 0 || tx >= w_) continue;
+      if (tx < left_ || tx >= right_) continue;
       float a = color.a * static_cast<float>(alpha[static_cast<size_t>(j * w + i)]) / 255.0f;
       if (a <= 0) continue;
       float* p = at(tx, ty);
@@ -586,7 +593,7 @@ void Canvas::mask(const std::vector<uint8_t>& alpha, int w, int h, int x, int y,
 Box Canvas::opaqueBounds(float threshold) const {
   int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
   for (int y = top_; y < bottom_; ++y)
-    for (int x = 0; x < w_; ++x)
+    for (int x = left_; x < right_; ++x)
       if (at(x, y)[3] > threshold) {
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
@@ -601,7 +608,7 @@ Box Canvas::opaqueBounds(float threshold) const {
 
 void Canvas::clipTo(const Shape& s) {
   for (int y = top_; y < bottom_; ++y)
-    for (int x = 0; x < w_; ++x) {
+    for (int x = left_; x < right_; ++x) {
       float* p = at(x, y);
       if (p[3] <= 0) continue;
       V2 at{origin_.x + (static_cast<float>(x) + 0.5f) / scale_,
@@ -613,15 +620,15 @@ void Canvas::clipTo(const Shape& s) {
 
 RgbaImage Canvas::toImage() const {
   RgbaImage image;
-  image.w = w_;
+  image.w = right_ - left_;
   image.h = bottom_ - top_;
-  image.px.resize(static_cast<size_t>(w_) * static_cast<size_t>(image.h) * 4);
+  image.px.resize(static_cast<size_t>(image.w) * static_cast<size_t>(image.h) * 4);
   uint8_t* bytes = image.px.data();
   auto toByte = [](float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); };
   for (int y = top_; y < bottom_; ++y) {
-    uint8_t* out = bytes + static_cast<size_t>(y - top_) * static_cast<size_t>(w_) * 4;
-    const float* in = at(0, y);
-    for (int x = 0; x < w_; ++x, in += 4, out += 4) {
+    uint8_t* out = bytes + static_cast<size_t>(y - top_) * static_cast<size_t>(image.w) * 4;
+    const float* in = at(left_, y);
+    for (int x = left_; x < right_; ++x, in += 4, out += 4) {
       float a = in[3];
       if (a <= 1e-5f) {
         out[0] = out[1] = out[2] = out[3] = 0;

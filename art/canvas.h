@@ -125,6 +125,10 @@ class Canvas {
   // the same to the bit. A large sprite is painted a band at a time so, its
   // float pixels never held whole.
   Canvas(int width, int height, V2 origin, float scale, int firstRow, int rows);
+  // Likewise with only the columns [firstCol, firstCol + cols) of those rows
+  // kept: a sprite wider than the screen shows is painted only where it shows.
+  Canvas(int width, int height, V2 origin, float scale, int firstRow, int rows, int firstCol,
+         int cols);
 
   int width() const { return w_; }
   int height() const { return h_; }
@@ -145,7 +149,7 @@ class Canvas {
   // Drops whatever lies outside `s` (the sprite's own outline, say).
   void clipTo(const Shape& s);
 
-  // The kept rows.
+  // The kept pixels.
   RgbaImage toImage() const;
 
  private:
@@ -154,12 +158,15 @@ class Canvas {
 
   // The kept pixel at (x, y) of the whole canvas.
   float* at(int x, int y) {
-    return &px_[(static_cast<size_t>(y - top_) * static_cast<size_t>(w_) + x) * 4];
+    return &px_[(static_cast<size_t>(y - top_) * static_cast<size_t>(right_ - left_) +
+                 static_cast<size_t>(x - left_)) *
+                4];
   }
   const float* at(int x, int y) const { return const_cast<Canvas*>(this)->at(x, y); }
 
   int w_, h_;
   int top_, bottom_;  // the kept rows [top_, bottom_)
+  int left_, right_;  // and columns [left_, right_)
   V2 origin_;
   float scale_;
   std::vector<float> px_;  // premultiplied r, g, b, a of the kept rows

@@ -84,12 +84,10 @@ void paintPlaceholder(Canvas& c, float w, float h) {
          hexColor(0x1a1a1a));
 }
 
-}  // namespace
-
-PaintedSprite paintSprite(const nlohmann::json& descriptor, float pixelsPerUnit,
-                          std::string* warning, int bandPixels) {
-  Notes notes;
-  PaintedSprite out;
+// What a descriptor paints and at how many pixels per unit, said in `notes`
+// where it had to be read otherwise.
+SpriteSpec readAt(const nlohmann::json& descriptor, float& pixelsPerUnit, Notes& notes,
+                  PaintedSprite& out) {
   if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) {
     notes.add("pixels per unit must be above 0");
     pixelsPerUnit = 1;
@@ -99,14 +97,33 @@ PaintedSprite paintSprite(const nlohmann::json& descriptor, float pixelsPerUnit,
     s = readDescriptor(descriptor, notes, out);
   else
     notes.add("a sprite descriptor should be an object");
-
   float longest = std::max(s.w, s.h) * pixelsPerUnit;
   if (longest > kMaxSide) {
     notes.add("sprite too large to paint at full resolution");
     pixelsPerUnit = kMaxSide / std::max(s.w, s.h);
   }
-  int wpx = std::max(1, static_cast<int>(std::lround(s.w * pixelsPerUnit)));
-  int hpx = std::max(1, static_cast<int>(std::lround(s.h * pixelsPerUnit)));
+  return s;
+}
+
+int pixelsOf(float units, float pixelsPerUnit) {
+  return std::max(1, static_cast<int>(std::lround(units * pixelsPerUnit)));
+}
+
+}  // namespace
+
+PixelWindow paintedSize(const nlohmann::json& descriptor, float pixelsPerUnit) {
+  Notes notes;
+  PaintedSprite out;
+  const SpriteSpec s = readAt(descriptor, pixelsPerUnit, notes, out);
+  return {0, 0, pixelsOf(s.w, pixelsPerUnit), pixelsOf(s.h, pixelsPerUnit)};
+}
+
+PaintedSprite paintSprite(const nlohmann::json& descriptor, float pixelsPerUnit,
+                          std::string* warning, int bandPixels, const PixelWindow* window) {
+  Notes notes;
+  PaintedSprite out;
+  const SpriteSpec s = readAt(descriptor, pixelsPerUnit, notes, out);
+  const int wpx = pixelsOf(s.w, pixelsPerUnit), hpx = pixelsOf(s.h, pixelsPerUnit);
   out.width = s.w;
   out.height = s.h;
   // Draw in the surface's own extent so shapes meet its edges exactly.
@@ -145,25 +162,37 @@ PaintedSprite paintSprite(const nlohmann::json& descriptor, float pixelsPerUnit,
     }
   };
 
+  // The part asked for, inside the painting.
+  PixelWindow part{0, 0, wpx, hpx};
+  if (window) {
+    const int x0 = std::clamp(window->x, 0, wpx - 1), y0 = std::clamp(window->y, 0, hpx - 1);
+    part = {x0, y0, std::clamp(window->x + window->w, x0 + 1, wpx) - x0,
+            std::clamp(window->y + window->h, y0 + 1, hpx) - y0};
+  }
+  out.part = part;
+  out.fullW = wpx;
+  out.fullH = hpx;
+
   // A sprite larger than any screen (a backdrop that also covers a tablet's
   // width) is painted a band of rows at a time, so its float pixels, four
   // floats each, never take a hundred megabytes at once.
-  const int bandRows = std::max(1, bandPixels / wpx);
-  if (hpx <= bandRows) {
-    Canvas canvas(wpx, hpx, {0, 0}, pixelsPerUnit);
+  const int bandRows = std::max(1, bandPixels / part.w);
+  if (part.h <= bandRows) {
+    Canvas canvas(wpx, hpx, {0, 0}, pixelsPerUnit, part.y, part.h, part.x, part.w);
     paintOn(canvas, notes);
     out.image = canvas.toImage();
   } else {
-    out.image.w = wpx;
-    out.image.h = hpx;
-    out.image.px.resize(static_cast<std::size_t>(wpx) * static_cast<std::size_t>(hpx) * 4);
+    out.image.w = part.w;
+    out.image.h = part.h;
+    out.image.px.resize(static_cast<std::size_t>(part.w) * static_cast<std::size_t>(part.h) * 4);
     Notes again;  // every band says the same
-    for (int top = 0; top < hpx; top += bandRows) {
-      Canvas band(wpx, hpx, {0, 0}, pixelsPerUnit, top, bandRows);
-      paintOn(band, top == 0 ? notes : again);
-      const RgbaImage rows = band.toImage();
-      std::copy(rows.px.begin(), rows.px.end(),
-                out.image.px.begin() + static_cast<std::ptrdiff_t>(top) * wpx * 4);
+    for (int top = part.y; top < part.y + part.h; top += bandRows) {
+      const int rows = std::min(bandRows, part.y + part.h - top);
+      Canvas band(wpx, hpx, {0, 0}, pixelsPerUnit, top, rows, part.x, part.w);
+      paintOn(band, top == part.y ? notes : again);
+      const RgbaImage got = band.toImage();
+      std::copy(got.px.begin(), got.px.end(),
+                out.image.px.begin() + static_cast<std::ptrdiff_t>(top - part.y) * part.w * 4);
     }
   }
   if (warning) *warning = notes.joined();

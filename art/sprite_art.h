@@ -21,9 +21,16 @@ struct RgbaImage {
   }
 };
 
+// A part of a painting, in its pixels from the top left corner.
+struct PixelWindow {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
 struct PaintedSprite {
-  RgbaImage image;
-  float width = 1;  // size in world units, from the descriptor's "size"
+  RgbaImage image;           // the painting, or the part of it asked for
+  PixelWindow part;          // where `image` lies in the whole painting
+  int fullW = 0, fullH = 0;  // the whole painting's pixels
+  float width = 1;           // size in world units, from the descriptor's "size"
   float height = 1;
   float pivotX = 0.5f;  // where the object's position sits on the sprite, 0..1
   float pivotY = 0.5f;  // from the left and from the bottom
@@ -33,7 +40,12 @@ struct PaintedSprite {
 // painter does not understand paints a clearly marked placeholder (and says
 // so in `warning` when given) rather than failing. A sprite of more than
 // `bandPixels` pixels is painted a band of rows at a time, to the same pixels.
+// With `window`, only that part of the painting is painted (clipped to it),
+// to the same pixels as the whole painting has there.
 PaintedSprite paintSprite(const nlohmann::json& descriptor, float pixelsPerUnit,
-                          std::string* warning = nullptr, int bandPixels = 2 << 20);
+                          std::string* warning = nullptr, int bandPixels = 2 << 20,
+                          const PixelWindow* window = nullptr);
+// The whole painting's size in pixels, as paintSprite paints it.
+PixelWindow paintedSize(const nlohmann::json& descriptor, float pixelsPerUnit);
 
 }  // namespace bride

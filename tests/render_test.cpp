@@ -269,6 +269,33 @@ TEST_F(RenderTest, ASpriteGrowingIsPaintedAgainOnlyOnceItComesToRest) {
   EXPECT_EQ(draw().stats.spritesPainted, 0);
 }
 
+TEST_F(RenderTest, AnArtLargerThanAnyScreenIsPaintedOnlyWhereItShowsUntilItMoves) {
+  // 2400x1800 pixels of art on a 200x400 screen: at rest only the part on
+  // the screen (and a margin) is painted, the same pixels as the whole.
+  open("Wide");
+  const long long whole = 2400ll * 1800 * 4;
+  Frame cut = draw();
+  EXPECT_EQ(cut.stats.spritesPainted, 1);
+  EXPECT_LT(cut.stats.spriteBytes, whole / 20);
+  EXPECT_EQ(cut.count(0, 0, kW, kH, isBackground), 0);
+  EXPECT_EQ(differing(cut, drawnAfresh(engine)), 0);
+  // Sliding, it is painted whole at once, so no edge of a part shows, and is
+  // kept whole.
+  GameObject& backdrop = *engine.findActive("Backdrop");
+  for (int i = 1; i <= 4; ++i) {
+    backdrop.localPosition.x -= 1.5f;
+    Frame slid = draw();
+    EXPECT_EQ(slid.stats.spritesPainted, i == 1 ? 1 : 0) << "step " << i;
+    EXPECT_EQ(slid.count(0, 0, kW, kH, isBackground), 0) << "step " << i;
+  }
+  EXPECT_GE(scene.stats().spriteBytes, whole);
+  backdrop.localPosition.x += 6;
+  draw();
+  Frame back = draw();
+  EXPECT_EQ(back.stats.spritesPainted, 0);
+  EXPECT_EQ(differing(back, cut), 0) << "the whole painting shows the same there";
+}
+
 TEST_F(RenderTest, AFadeReachesATintedSpriteOnLaterFrames) {
   open("Layers");
   // Later frames draw only what changes: the fade of the tinted sprite.

@@ -380,7 +380,30 @@ TEST(SpriteArt, ASpritePaintedInBandsIsTheSameToTheBit) {
     EXPECT_GT(whole.image.h, 14) << "at least three bands";
     EXPECT_TRUE(bands.image.px == whole.image.px);
     EXPECT_EQ(bandsSaid, wholeSaid) << "said once, not once a band";
+    // A part of it, at once and in bands of that part's rows, is the same
+    // part of the whole painting.
+    const PixelWindow part{width / 5, whole.image.h / 3, width / 2, whole.image.h / 3};
+    for (int bandPixels : {1 << 30, part.w * 5}) {
+      const PaintedSprite cut = paintSprite(d, 37, nullptr, bandPixels, &part);
+      ASSERT_EQ(cut.image.w, part.w);
+      ASSERT_EQ(cut.image.h, part.h);
+      EXPECT_EQ(cut.fullW, width);
+      EXPECT_EQ(cut.fullH, whole.image.h);
+      bool same = true;
+      for (int y = 0; y < part.h && same; ++y)
+        same = std::equal(cut.image.at(0, y), cut.image.at(0, y) + part.w * 4,
+                          whole.image.at(part.x, part.y + y));
+      EXPECT_TRUE(same) << "in bands of " << bandPixels << " pixels";
+    }
   }
+  // A window reaching past the painting is clipped to it.
+  const json rect = {{"shape", "rect"}, {"color", "#336699"}, {"size", {2, 1}}};
+  const PixelWindow past{50, -10, 100, 30};
+  const PaintedSprite clipped = paintSprite(rect, 40, nullptr, 1 << 30, &past);
+  EXPECT_EQ(clipped.part.x, 50);
+  EXPECT_EQ(clipped.part.y, 0);
+  EXPECT_EQ(clipped.image.w, 30);
+  EXPECT_EQ(clipped.image.h, 20);
 }
 
 TEST(SpriteArt, WhatCannotBeReadIsMarkedAndSaid) {

@@ -68,11 +68,11 @@ Picture Picture::whole(Pixmap img) {
   return p;
 }
 
-Picture Picture::inked(Pixmap all) {
+Picture Picture::inked(Pixmap all, int x, int y, int fullW, int fullH) {
   Picture p;
   if (all.empty()) return p;
-  p.fullW = all.w;
-  p.fullH = all.h;
+  p.fullW = fullW > 0 ? fullW : all.w;
+  p.fullH = fullH > 0 ? fullH : all.h;
   int y0 = 0, y1 = all.h, x0 = all.w, x1 = 0;
   while (y0 < y1 &&
          all.rows[static_cast<std::size_t>(y0)].x1 <= all.rows[static_cast<std::size_t>(y0)].x0)
@@ -92,12 +92,12 @@ Picture Picture::inked(Pixmap all) {
     p.img.scanRows();
     return p;
   }
+  p.ox = x + x0;
+  p.oy = y + y0;
   if (x0 == 0 && y0 == 0 && x1 == all.w && y1 == all.h) {
     p.img = std::move(all);
     return p;
   }
-  p.ox = x0;
-  p.oy = y0;
   p.img.reset(x1 - x0, y1 - y0);
   for (int y = y0; y < y1; ++y) std::copy_n(all.row(y) + x0, x1 - x0, p.img.row(y - y0));
   p.img.scanRows();

@@ -41,8 +41,9 @@ struct Picture {
   // Drops the copies not asked for since `frame`; returns the pixels left in copies.
   long long forgetCopies(std::uint64_t frame);
 
-  // Cut to its ink.
-  static Picture inked(Pixmap all);
+  // Cut to its ink; `all` may be a part of a painting fullW x fullH pixels
+  // large placed at (x, y) in it (the rest of the painting shows clear).
+  static Picture inked(Pixmap all, int x = 0, int y = 0, int fullW = 0, int fullH = 0);
   // As it is, clear margins and all (a label, whose box is its layout).
   static Picture whole(Pixmap img);
 

@@ -31,11 +31,26 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kMergeGap = 24;
 constexpr std::size_t kMaxDamageAreas = 12;
 // Ready copies (see readyCopy) hold at most this many pixels, four bytes each,
-// and none is made with a side longer than kMaxCopySide.
+// and none is made with a side longer than kMaxCopySide or of more pixels
+// than kMaxCopyOne (a backdrop shown a little stretched is filtered as it is
+// drawn: a screen's worth of copy would cost more memory than it saves time).
 constexpr long long kMaxCopyPixels = 6 << 20;
 constexpr int kMaxCopySide = 4096;
+constexpr long long kMaxCopyOne = 3 << 19;
 
 using Area = Compositor::Area;
+
+// The upright box around four corners.
+FloatRect boxAround(const Vec3 (&p)[4]) {
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (const Vec3& q : p) {
+    x0 = std::min(x0, q.x);
+    x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 std::uint8_t channel(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
@@ -157,16 +172,8 @@ struct FrameDrawer::Impl {
     if (mirror) m = m * Affine2{-1, 0, 0, 1, 0, 0};
     const Vec3 p[4] = {m.apply({x0, y0 + h, 0}), m.apply({x0 + w, y0 + h, 0}),
                        m.apply({x0 + w, y0, 0}), m.apply({x0, y0, 0})};
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (const Vec3& q : p) {
-      minX = std::min(minX, q.x);
-      maxX = std::max(maxX, q.x);
-      minY = std::min(minY, q.y);
-      maxY = std::max(maxY, q.y);
-    }
-    if (maxX - minX < 0.01f || maxY - minY < 0.01f ||
-        !visible({minX, minY, maxX - minX, maxY - minY}))
-      return false;
+    const FloatRect box = boxAround(p);
+    if (box.w < 0.01f || box.h < 0.01f || !visible(box)) return false;
     // Frame pixels one texel of the painting steps, across (a) and down (c).
     const float tw = w / static_cast<float>(pic.fullW), th = h / static_cast<float>(pic.fullH);
     const float ax = m.a * tw, ay = m.b * tw, cx = -m.c * th, cy = -m.d * th;
@@ -221,7 +228,7 @@ struct FrameDrawer::Impl {
     if (c.made) return &c.img;
     const long long pixels = static_cast<long long>(wp.w) * wp.h;
     if (previous == 0 || previous + 1 < frame || wp.w > kMaxCopySide || wp.h > kMaxCopySide ||
-        store.copyPixels() + pixels > kMaxCopyPixels)
+        pixels > kMaxCopyOne || store.copyPixels() + pixels > kMaxCopyPixels)
       return nullptr;
     // Made on the pool before the frame's bands are drawn.
     c.img.reset(wp.w, wp.h);
@@ -345,6 +352,20 @@ struct FrameDrawer::Impl {
 
   // ---- what changed ----
 
+  // The part of an object's own space (its units, y up) that `m` puts on the
+  // frame: the frame's corners taken back through it. False when `m` flattens
+  // the object to nothing.
+  bool seenPart(const Affine2& m, FloatRect& out) const {
+    const float det = m.a * m.d - m.b * m.c;
+    if (!(std::fabs(det) > 1e-12f)) return false;
+    const Affine2 back = m.inverse();
+    const float fw = static_cast<float>(frameW), fh = static_cast<float>(frameH);
+    const Vec3 p[4] = {back.apply({0, 0, 0}), back.apply({fw, 0, 0}), back.apply({0, fh, 0}),
+                       back.apply({fw, fh, 0})};
+    out = boxAround(p);
+    return std::isfinite(out.w) && std::isfinite(out.h);
+  }
+
   // Hashes what an item shows, asks the store for the sprite it shows at the
   // size it is shown, and returns its pose.
   std::uint64_t pose(Engine& engine, const DrawItem& it) {
@@ -394,7 +415,13 @@ struct FrameDrawer::Impl {
       // Its largest stretch on the screen, against the catalogue size.
       const float stretch = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) / ppu;
       auto was = lastPose.find(it.c);
-      store.ask(engine, *sprite, stretch, stills || was == lastPose.end() || was->second == h.h);
+      FloatRect seen;
+      const bool mirrored = [&] {
+        auto* s = dynamic_cast<const SpriteRenderer*>(it.c);
+        return s && s->flipX;
+      }();
+      store.ask(engine, *sprite, stretch, stills || was == lastPose.end() || was->second == h.h,
+                seenPart(mirrored ? m * Affine2{-1, 0, 0, 1, 0, 0} : m, seen) ? &seen : nullptr);
     }
     return h.h;
   }

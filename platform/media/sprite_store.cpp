@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "art/sprite_art.h"
+#include "platform/content.h"
 #include "platform/engine.h"
 #include "platform/media/pixel_ops.h"
 
@@ -41,6 +42,14 @@ constexpr std::uint64_t kSpriteKeepFrames = 300;
 // backdrop then take 8 MB rather than 32.
 constexpr int kBandPixels = 1 << 19;
 
+// A painting of more pixels than this (a backdrop wider than a phone's
+// screen, which covers it at any shape) is painted only where the frame
+// shows it, with a margin for the filter, when that leaves out more than a
+// quarter of it.
+constexpr long long kCutPixels = 1ll << 22;
+constexpr int kCutMargin = 8;
+constexpr double kCutShare = 0.75;
+
 // About how many pixels a painting of `desc` at `ppu` takes.
 float paintArea(const nlohmann::json& desc, float ppu) {
   float w = 1, h = 1;
@@ -73,27 +82,76 @@ void SpriteStore::beginFrame(std::uint64_t frame, float ppu) {
   asked_.clear();
 }
 
-void SpriteStore::ask(Engine& engine, const std::string& path, float scale, bool atRest) {
+void SpriteStore::ask(Engine& engine, const std::string& path, float scale, bool atRest,
+                      const FloatRect* seen) {
   const nlohmann::json* desc = engine.content().spriteDescriptor(path);
   if (!desc) return;
+  // The share of the painting the frame shows, from its top left corner.
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  bool part = false;
+  if (SpriteExtent e;
+      seen && engine.content().spriteExtent(path, e) && e.x1 > e.x0 && e.y1 > e.y0) {
+    const float w = e.x1 - e.x0, h = e.y1 - e.y0;
+    u0 = std::clamp((seen->x - e.x0) / w, 0.f, 1.f);
+    u1 = std::clamp((seen->x + seen->w - e.x0) / w, 0.f, 1.f);
+    v0 = std::clamp((e.y1 - seen->y - seen->h) / h, 0.f, 1.f);
+    v1 = std::clamp((e.y1 - seen->y) / h, 0.f, 1.f);
+    part = u1 > u0 && v1 > v0;  // wholly off the frame, it is asked for whole
+  }
   scale = std::clamp(scale, 1.f, kMaxScale);
   auto it = sprites_.find(path);
   // The content keeps its descriptors in place: the same one found again is
   // unchanged, and only another is compared in full.
   bool fresh = it == sprites_.end() || (it->second.seen != desc && it->second.desc != *desc) ||
                ppu_ > it->second.ppu * kRepaintRatio || ppu_ < it->second.ppu / kRepaintRatio;
+  bool moves = false;
   if (!fresh) {
     Sprite& s = it->second;
     s.seen = desc;
     s.used = frame_;
+    // Shown beyond the part of it that was painted, it is painted again at
+    // once (the rest would show as a hole), and whole from then on when it
+    // moved there.
+    const bool within = part ? u0 >= s.u0 && v0 >= s.v0 && u1 <= s.u1 && v1 <= s.v1
+                             : s.u0 <= 0 && s.v0 <= 0 && s.u1 >= 1 && s.v1 >= 1;
+    if (!within && !atRest) s.moves = true;
+    moves = s.moves;
     // Moving, it is drawn stretched from the painting it has; painted again
     // only once it stands still at the larger size.
-    if (!(atRest && scale * ppu_ > s.scale * s.ppu * kGrowRatio)) return;
+    if (within && !(atRest && scale * ppu_ > s.scale * s.ppu * kGrowRatio)) return;
   }
   Ask& a = asked_[path];
   a.scale = std::max(a.scale, scale);
   a.fresh = a.fresh || fresh;
+  if (!part || !atRest || moves) {
+    a.whole = true;
+  } else {
+    a.u0 = std::min(a.u0, u0);
+    a.v0 = std::min(a.v0, v0);
+    a.u1 = std::max(a.u1, u1);
+    a.v1 = std::max(a.v1, v1);
+  }
 }
+
+namespace {
+
+// The part of a painting `w` x `h` pixels large that a sprite needs painted
+// when the frame shows the share [u0, u1) x [v0, v1) of it: only a painting
+// larger than any screen is cut, and only where that saves a good part of it.
+// False for the whole painting.
+bool cutFor(const PixelWindow& size, float u0, float v0, float u1, float v1, PixelWindow& out) {
+  const long long all = static_cast<long long>(size.w) * size.h;
+  if (all < kCutPixels || !(u1 > u0) || !(v1 > v0)) return false;
+  const int x0 = std::max(0, static_cast<int>(std::floor(u0 * size.w)) - kCutMargin);
+  const int y0 = std::max(0, static_cast<int>(std::floor(v0 * size.h)) - kCutMargin);
+  const int x1 = std::min(size.w, static_cast<int>(std::ceil(u1 * size.w)) + kCutMargin);
+  const int y1 = std::min(size.h, static_cast<int>(std::ceil(v1 * size.h)) + kCutMargin);
+  if (static_cast<double>(x1 - x0) * (y1 - y0) > kCutShare * static_cast<double>(all)) return false;
+  out = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
+}  // namespace
 
 int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
   if (asked_.empty()) return 0;
@@ -103,6 +161,7 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
     float ppu;
     Sprite out;
     std::string warning;
+    const Ask* ask;
   };
   // Everything this frame draws has been asked for by now, and the frame
   // before is composed: what this one leaves out makes room first, so a new
@@ -116,10 +175,9 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
     float scale = a.scale;
     if (auto it = sprites_.find(path); it != sprites_.end() && !a.fresh)
       scale = std::max(scale, it->second.scale);
-    jobs.push_back({path, desc, ppu_ * scale, {}, {}});
+    jobs.push_back({path, desc, ppu_ * scale, {}, {}, &a});
     jobs.back().out.scale = scale;
   }
-  asked_.clear();
   // The largest first: its painter's scratch is spent while the rest of the
   // batch holds nothing yet (one painting at a time in the browser).
   std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
@@ -127,22 +185,35 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
   });
   comp.parallel(static_cast<int>(jobs.size()), [&jobs](int i) {
     Job& j = jobs[static_cast<std::size_t>(i)];
-    PaintedSprite painted = paintSprite(*j.desc, j.ppu, &j.warning, kBandPixels);
+    auto paint = [&j] {
+      PixelWindow cut;
+      const Ask& a = *j.ask;
+      const bool part =
+          !a.whole && cutFor(paintedSize(*j.desc, j.ppu), a.u0, a.v0, a.u1, a.v1, cut);
+      return paintSprite(*j.desc, j.ppu, &j.warning, kBandPixels, part ? &cut : nullptr);
+    };
+    PaintedSprite painted = paint();
     const float side = std::max(painted.width, painted.height) * j.ppu;
     if (side > kMaxSide) {
       j.ppu *= kMaxSide / side;
-      painted = paintSprite(*j.desc, j.ppu, &j.warning, kBandPixels);
+      painted = paint();
     }
     j.out.width = painted.width;
     j.out.height = painted.height;
     j.out.pivotX = painted.pivotX;
     j.out.pivotY = painted.pivotY;
+    const PixelWindow& got = painted.part;
+    j.out.u0 = static_cast<float>(got.x) / static_cast<float>(painted.fullW);
+    j.out.v0 = static_cast<float>(got.y) / static_cast<float>(painted.fullH);
+    j.out.u1 = static_cast<float>(got.x + got.w) / static_cast<float>(painted.fullW);
+    j.out.v1 = static_cast<float>(got.y + got.h) / static_cast<float>(painted.fullH);
     if (!painted.image.empty()) {
       Pixmap all = Pixmap::fromRgba(painted.image.px.data(), painted.image.w, painted.image.h);
       painted.image = {};  // given back before the ink is cut out of `all`
-      j.out.pic = Picture::inked(std::move(all));
+      j.out.pic = Picture::inked(std::move(all), got.x, got.y, painted.fullW, painted.fullH);
     }
   });
+  asked_.clear();
   for (Job& j : jobs) {
     // A missing font, say, shows as a sprite without its label: the log says why.
     if (!j.warning.empty()) engine.reportError("sprite " + j.path, "", j.warning);
@@ -154,6 +225,7 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
     j.out.scale = j.ppu / ppu_;  // less where it had to be painted coarser
     j.out.used = frame_;
     j.out.generation = generation;
+    j.out.moves = s.moves;
     s = std::move(j.out);
   }
   return static_cast<int>(jobs.size());

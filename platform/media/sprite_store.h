@@ -32,6 +32,10 @@ class SpriteStore {
     float width = 1, height = 1, pivotX = 0.5f, pivotY = 0.5f;
     std::uint64_t used = 0;  // the last frame that drew it
     int generation = 0;      // counts its paintings
+    // The share of the painting it holds, from the top left corner (a
+    // backdrop wider than the screen is painted only where it shows).
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    bool moves = false;  // left its part while moving: painted whole from then on
   };
   struct Label {
     Picture pic;
@@ -47,8 +51,11 @@ class SpriteStore {
   void beginFrame(std::uint64_t frame, float ppu);
   // Asks for `path` to be shown `scale` times its catalogue size (its largest
   // on-screen stretch); `atRest` when the object showed the same way on the
-  // frame before. Paintings asked for are made by paintAsked().
-  void ask(Engine& engine, const std::string& path, float scale, bool atRest);
+  // frame before; `seen`, when given, the part of the object's own space
+  // (its units, y up) the frame shows. Paintings asked for are made by
+  // paintAsked().
+  void ask(Engine& engine, const std::string& path, float scale, bool atRest,
+           const FloatRect* seen = nullptr);
   // Paints what was asked for (new sprites, a changed descriptor or screen
   // scale, or a sprite at rest shown larger than it was painted), on `comp`'s
   // threads. Returns how many were painted.
@@ -73,6 +80,11 @@ class SpriteStore {
   struct Ask {
     float scale = 0;
     bool fresh = false;  // no usable painting yet
+    // What the frame shows of it, as a share of the painting from the top
+    // left corner (empty until told); whole when it cannot be told, or when
+    // an asker moves.
+    float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
+    bool whole = false;
   };
   art::FontFace* font(int px, bool bold);
   // Drops sprites the frame does not draw while their pixels are over their

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,13 +26,20 @@ struct Pixmap {
     int o0 = 0, o1 = 0;  // the longest run of fully opaque pixels
   };
   int w = 0, h = 0;
-  std::vector<std::uint32_t> px;
   std::vector<Row> rows;
+
+  Pixmap() = default;
+  Pixmap(Pixmap&&) noexcept = default;
+  Pixmap& operator=(Pixmap&&) noexcept = default;
+  Pixmap(const Pixmap& other);
+  Pixmap& operator=(const Pixmap& other);
 
   // A clear picture, its rows still to be scanned.
   void reset(int width, int height);
-  std::uint32_t* row(int y) { return px.data() + static_cast<std::size_t>(y) * w; }
-  const std::uint32_t* row(int y) const { return px.data() + static_cast<std::size_t>(y) * w; }
+  std::uint32_t* row(int y) { return starts_[static_cast<std::size_t>(y)]; }
+  const std::uint32_t* row(int y) const { return starts_[static_cast<std::size_t>(y)]; }
+  // The bytes its pixels take.
+  long long bytes() const { return 4ll * w * h; }
   // Finds the ink of rows [y0, y1) (after their pixels are written).
   void scanRows(int y0, int y1);
   void scanRows() { scanRows(0, h); }
@@ -41,6 +49,16 @@ struct Pixmap {
   static Pixmap fromArgb(const std::uint32_t* argb, int width, int height, int pitch);
   // From straight-alpha bytes in the order r, g, b, a, rows packed.
   static Pixmap fromRgba(const std::uint8_t* rgba, int width, int height);
+
+ private:
+  // A large picture keeps its rows in blocks of at most kBlockBytes (a row
+  // more for a very wide one). A painting freed on one screen then leaves
+  // holes the size the next screen's paintings ask for, so the memory a long
+  // game takes stays near what it holds at once (the browser's heap only
+  // grows, and a backdrop in one piece seldom fits where another was).
+  static constexpr std::size_t kBlockBytes = 256 << 10;
+  std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;
+  std::vector<std::uint32_t*> starts_;  // each row's first pixel
 };
 
 // A colour a picture is multiplied by, per channel.

@@ -41,9 +41,9 @@ const Pixmap& Picture::level(int n) {
 }
 
 long long Picture::bytes() const {
-  long long n = static_cast<long long>(img.px.size());
-  for (const Pixmap& l : levels_) n += static_cast<long long>(l.px.size());
-  return n * 4;
+  long long n = img.bytes();
+  for (const Pixmap& l : levels_) n += l.bytes();
+  return n;
 }
 
 Picture::Copy& Picture::copy(const CopyKey& key, std::uint64_t frame, std::uint64_t& previous) {
@@ -56,7 +56,7 @@ Picture::Copy& Picture::copy(const CopyKey& key, std::uint64_t frame, std::uint6
 long long Picture::forgetCopies(std::uint64_t frame) {
   std::erase_if(copies_, [frame](const auto& kv) { return kv.second.asked < frame; });
   long long n = 0;
-  for (const auto& [key, c] : copies_) n += static_cast<long long>(c.img.px.size());
+  for (const auto& [key, c] : copies_) n += c.img.bytes() / 4;
   return n;
 }
 

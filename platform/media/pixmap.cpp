@@ -12,8 +12,31 @@ using pixels::scale;
 void Pixmap::reset(int width, int height) {
   w = std::max(0, width);
   h = std::max(0, height);
-  px.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  blocks_.clear();
+  starts_.assign(static_cast<std::size_t>(h), nullptr);
   rows.assign(static_cast<std::size_t>(h), Row{});
+  if (w == 0) return;
+  const std::size_t rowWords = static_cast<std::size_t>(w);
+  const int perBlock =
+      static_cast<int>(std::max<std::size_t>(1, kBlockBytes / (rowWords * sizeof(std::uint32_t))));
+  for (int y = 0; y < h; y += perBlock) {
+    const int n = std::min(perBlock, h - y);
+    blocks_.push_back(std::make_unique<std::uint32_t[]>(rowWords * static_cast<std::size_t>(n)));
+    for (int k = 0; k < n; ++k)
+      starts_[static_cast<std::size_t>(y + k)] = blocks_.back().get() + rowWords * k;
+  }
+}
+
+Pixmap::Pixmap(const Pixmap& other) {
+  *this = other;
+}
+
+Pixmap& Pixmap::operator=(const Pixmap& other) {
+  if (this == &other) return *this;
+  reset(other.w, other.h);
+  for (int y = 0; y < h; ++y) std::copy_n(other.row(y), w, row(y));
+  rows = other.rows;
+  return *this;
 }
 
 void Pixmap::scanRows(int y0, int y1) {

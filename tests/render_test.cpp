@@ -296,6 +296,102 @@ TEST_F(RenderTest, AnArtLargerThanAnyScreenIsPaintedOnlyWhereItShowsUntilItMoves
   EXPECT_EQ(differing(back, cut), 0) << "the whole painting shows the same there";
 }
 
+// How a sprite is shown frame by frame: its scale, and how far it has moved
+// across, for `frames` frames.
+struct Shown {
+  float scale;
+  int frames = 1;
+  float x = 0;
+};
+struct Sizing {
+  const char* what;
+  std::vector<Shown> steps;
+  bool stills;     // drawn as screenshots are, every frame as if at rest
+  int paintings;   // made in all, at most
+  long long side;  // the painting's side at the end, in pixels
+};
+void PrintTo(const Sizing& c, std::ostream* os) {
+  *os << c.what;
+}
+
+// A pop-in from `from` to 1 over `frames` frames of game time, then at rest.
+std::vector<Shown> popIn(float from, int frames, float overshoot = 1) {
+  std::vector<Shown> steps{{from}};
+  for (int i = 1; i <= frames; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(frames);
+    steps.push_back({from + (overshoot - from) * t});
+  }
+  steps.push_back({1, 3});
+  return steps;
+}
+
+class Sizes : public RenderTest, public ::testing::WithParamInterface<Sizing> {};
+
+// Px/Red is 80 pixels square at its catalogue size here. Its painting holds
+// its side squared, and at most a third more in the halved levels it was
+// drawn from while shown smaller.
+TEST_P(Sizes, ASpriteIsPaintedAtTheSizeItRestsAtAndWholeWhileItGrows) {
+  const Sizing& c = GetParam();
+  open("Alone");
+  scene.setStills(c.stills);
+  GameObject& pop = *engine.findActive("Pop");
+  int paintings = 0;
+  Frame last;
+  for (const Shown& s : c.steps)
+    for (int i = 0; i < s.frames; ++i) {
+      pop.localScale = {s.scale, s.scale, 1};
+      pop.localPosition.x = s.x;
+      last = draw();
+      EXPECT_LE(last.stats.spritesPainted, 1);
+      paintings += last.stats.spritesPainted;
+    }
+  EXPECT_LE(paintings, c.paintings);
+  EXPECT_GE(last.stats.spriteBytes, c.side * c.side * 4);
+  EXPECT_LE(last.stats.spriteBytes, c.side * c.side * 4 * 4 / 3);
+  EXPECT_EQ(differing(last, drawnAfresh(engine)), 0) << "as sharp as one first shown so";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RenderTest, Sizes,
+    ::testing::Values(
+        Sizing{"at rest at a quarter", {{0.25f, 3}}, false, 1, 20},
+        Sizing{"at rest at nothing, at a sixteenth", {{0, 3}}, false, 1, 5},
+        Sizing{"popping in from 0.05 to 1", popIn(0.05f, 12), false, 2, 80},
+        Sizing{"popping in from 0 past 1 and back", popIn(0, 6, 1.1f), false, 2, 80},
+        Sizing{"waiting at 0, then popping in",
+               {{0, 30}, {0.35f}, {0.8f}, {1.1f}, {1, 3}},
+               false,
+               2,
+               80},
+        Sizing{"moving at a quarter",
+               {{0.25f}, {0.25f, 1, 0.5f}, {0.25f, 1, 1}, {0.25f, 3, 1.5f}},
+               false,
+               1,
+               20},
+        Sizing{"zoomed from a quarter to twice",
+               {{0.25f, 2}, {0.5f}, {1}, {1.5f}, {2, 3}},
+               false,
+               3,
+               160},
+        Sizing{"a quarter, then larger in a screenshot", {{0.25f}, {0.5f}}, true, 2, 40}),
+    [](const auto& info) {
+      return caseName({"", info.param.what, 0, 0, {}}).substr(1);
+    });
+
+TEST_F(RenderTest, ASpriteTooLargeToPaintWholeIsPaintedOnce) {
+  // 120 units wide is 4800 pixels here: painted coarser, as large as is
+  // painted at all, and not again on every frame for falling short.
+  open("Alone");
+  GameObject& strip = engine.create("Long");
+  strip.add<SpriteRenderer>().sprite = "Px/Long";
+  int paintings = 0;
+  for (float k : {1.f, 1.f, 1.f, 1.5f, 2.f, 2.f, 2.f}) {
+    strip.localScale = {k, k, 1};
+    paintings += draw().stats.spritesPainted;
+  }
+  EXPECT_EQ(paintings, 3) << "red and blue, then blue at rest at twice its size";
+}
+
 TEST_F(RenderTest, AFadeReachesATintedSpriteOnLaterFrames) {
   open("Layers");
   // Later frames draw only what changes: the fade of the tinted sprite.

@@ -24,6 +24,9 @@ constexpr float kRepaintRatio = 1.3f;
 constexpr float kGrowRatio = 1.1f;
 // The largest stretch a sprite is painted for (the face close-up is 2.4).
 constexpr float kMaxScale = 3;
+// The smallest: a sprite shown at rest smaller than its catalogue size is
+// painted at the size shown, down to this (a pop-in's first frame at 0).
+constexpr float kMinScale = 1.f / 16;
 // Painting is done on the CPU; beyond this a sprite is painted coarser.
 constexpr int kMaxSide = 4096;
 // Labels not drawn for this many frames give their pixels back.
@@ -98,7 +101,10 @@ void SpriteStore::ask(Engine& engine, const std::string& path, float scale, bool
     v1 = std::clamp((e.y1 - seen->y) / h, 0.f, 1.f);
     part = u1 > u0 && v1 > v0;  // wholly off the frame, it is asked for whole
   }
-  scale = std::clamp(scale, 1.f, kMaxScale);
+  const float shown = std::clamp(scale, kMinScale, kMaxScale);
+  // At rest it is painted at the size shown; moving, at least at its
+  // catalogue size, so what pops in or zooms is not drawn blurred as it grows.
+  scale = atRest ? shown : std::max(shown, 1.f);
   auto it = sprites_.find(path);
   // The content keeps its descriptors in place: the same one found again is
   // unchanged, and only another is compared in full.
@@ -117,8 +123,10 @@ void SpriteStore::ask(Engine& engine, const std::string& path, float scale, bool
     if (!within && !atRest) s.moves = true;
     moves = s.moves;
     // Moving, it is drawn stretched from the painting it has; painted again
-    // only once it stands still at the larger size.
-    if (within && !(atRest && scale * ppu_ > s.scale * s.ppu * kGrowRatio)) return;
+    // only once it stands still at the larger size. One painted below its
+    // catalogue size that starts to grow is painted again at once (once: it
+    // is then painted at its catalogue size or more).
+    if (within && !(shown * ppu_ > s.scale * s.ppu * kGrowRatio && (atRest || s.scale < 1))) return;
   }
   Ask& a = asked_[path];
   a.scale = std::max(a.scale, scale);
@@ -176,6 +184,8 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
     if (auto it = sprites_.find(path); it != sprites_.end() && !a.fresh)
       scale = std::max(scale, it->second.scale);
     jobs.push_back({path, desc, ppu_ * scale, {}, {}, &a});
+    // As asked, even where it has to be painted coarser: asked again, it
+    // would come out no finer.
     jobs.back().out.scale = scale;
   }
   // The largest first: its painter's scratch is spent while the rest of the
@@ -222,7 +232,6 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
     j.out.desc = *j.desc;
     j.out.seen = j.desc;
     j.out.ppu = ppu_;
-    j.out.scale = j.ppu / ppu_;  // less where it had to be painted coarser
     j.out.used = frame_;
     j.out.generation = generation;
     j.out.moves = s.moves;

@@ -120,6 +120,30 @@ PixelWindow paintedSize(const nlohmann::json& descriptor, float pixelsPerUnit) {
 
 PaintedSprite paintSprite(const nlohmann::json& descriptor, float pixelsPerUnit,
                           std::string* warning, int bandPixels, const PixelWindow* window) {
+  RgbaImage whole;
+  PaintedSprite out = paintSpriteRows(
+      descriptor, pixelsPerUnit, warning, bandPixels, window,
+      [&whole](const PaintedSprite& painting, int row, RgbaImage rows) {
+        if (row == 0 && rows.h == painting.part.h) {
+          whole = std::move(rows);
+          return;
+        }
+        if (row == 0) {
+          whole.w = painting.part.w;
+          whole.h = painting.part.h;
+          whole.px.assign(static_cast<std::size_t>(whole.w) * static_cast<std::size_t>(whole.h) * 4,
+                          0);
+        }
+        std::copy(rows.px.begin(), rows.px.end(),
+                  whole.px.begin() + static_cast<std::ptrdiff_t>(row) * whole.w * 4);
+      });
+  out.image = std::move(whole);
+  return out;
+}
+
+PaintedSprite paintSpriteRows(const nlohmann::json& descriptor, float pixelsPerUnit,
+                              std::string* warning, int bandPixels, const PixelWindow* window,
+                              const RowSink& sink) {
   Notes notes;
   PaintedSprite out;
   const SpriteSpec s = readAt(descriptor, pixelsPerUnit, notes, out);
@@ -180,19 +204,14 @@ PaintedSprite paintSprite(const nlohmann::json& descriptor, float pixelsPerUnit,
   if (part.h <= bandRows) {
     Canvas canvas(wpx, hpx, {0, 0}, pixelsPerUnit, part.y, part.h, part.x, part.w);
     paintOn(canvas, notes);
-    out.image = canvas.toImage();
+    sink(out, 0, canvas.toImage());
   } else {
-    out.image.w = part.w;
-    out.image.h = part.h;
-    out.image.px.resize(static_cast<std::size_t>(part.w) * static_cast<std::size_t>(part.h) * 4);
     Notes again;  // every band says the same
     for (int top = part.y; top < part.y + part.h; top += bandRows) {
       const int rows = std::min(bandRows, part.y + part.h - top);
       Canvas band(wpx, hpx, {0, 0}, pixelsPerUnit, top, rows, part.x, part.w);
       paintOn(band, top == part.y ? notes : again);
-      const RgbaImage got = band.toImage();
-      std::copy(got.px.begin(), got.px.end(),
-                out.image.px.begin() + static_cast<std::ptrdiff_t>(top - part.y) * part.w * 4);
+      sink(out, top - part.y, band.toImage());
     }
   }
   if (warning) *warning = notes.joined();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -45,6 +46,14 @@ struct PaintedSprite {
 PaintedSprite paintSprite(const nlohmann::json& descriptor, float pixelsPerUnit,
                           std::string* warning = nullptr, int bandPixels = 2 << 20,
                           const PixelWindow* window = nullptr);
+// The same painting handed over a band of rows at a time, as each is painted,
+// and never held whole: `sink` is told the painting (its part and whole size;
+// no image), the first row of the band within the part, and the band's rows.
+// The returned painting has no image.
+using RowSink = std::function<void(const PaintedSprite& painting, int row, RgbaImage rows)>;
+PaintedSprite paintSpriteRows(const nlohmann::json& descriptor, float pixelsPerUnit,
+                              std::string* warning, int bandPixels, const PixelWindow* window,
+                              const RowSink& sink);
 // The whole painting's size in pixels, as paintSprite paints it.
 PixelWindow paintedSize(const nlohmann::json& descriptor, float pixelsPerUnit);
 

@@ -49,6 +49,9 @@ struct Pixmap {
   static Pixmap fromArgb(const std::uint32_t* argb, int width, int height, int pitch);
   // From straight-alpha bytes in the order r, g, b, a, rows packed.
   static Pixmap fromRgba(const std::uint8_t* rgba, int width, int height);
+  // Rows [y, y + n) from such bytes (w pixels a row); their ink is scanned
+  // with scanRows.
+  void putRgba(int y, const std::uint8_t* rgba, int n);
 
  private:
   // A large picture keeps its rows in blocks of at most kBlockBytes (a row

@@ -85,17 +85,21 @@ Pixmap Pixmap::fromRgba(const std::uint8_t* rgba, int width, int height) {
   Pixmap img;
   if (!rgba) return img;
   img.reset(width, height);
-  for (int y = 0; y < img.h; ++y) {
-    const std::uint8_t* src = rgba + static_cast<std::size_t>(y) * img.w * 4;
-    std::uint32_t* out = img.row(y);
-    for (int x = 0; x < img.w; ++x, src += 4) {
+  img.putRgba(0, rgba, img.h);
+  img.scanRows();
+  return img;
+}
+
+void Pixmap::putRgba(int y0, const std::uint8_t* rgba, int n) {
+  for (int y = std::max(0, y0); y < std::min(h, y0 + n); ++y) {
+    const std::uint8_t* src = rgba + static_cast<std::size_t>(y - y0) * w * 4;
+    std::uint32_t* out = row(y);
+    for (int x = 0; x < w; ++x, src += 4) {
       const std::uint32_t rgb =
           (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
       out[x] = scale(rgb | 0xFF000000u, src[3]);
     }
   }
-  img.scanRows();
-  return img;
 }
 
 }  // namespace bride

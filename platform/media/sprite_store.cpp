@@ -195,12 +195,18 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
   });
   comp.parallel(static_cast<int>(jobs.size()), [&jobs](int i) {
     Job& j = jobs[static_cast<std::size_t>(i)];
-    auto paint = [&j] {
+    // Painted straight into its picture's rows, a band at a time.
+    Pixmap all;
+    auto paint = [&j, &all] {
       PixelWindow cut;
       const Ask& a = *j.ask;
       const bool part =
           !a.whole && cutFor(paintedSize(*j.desc, j.ppu), a.u0, a.v0, a.u1, a.v1, cut);
-      return paintSprite(*j.desc, j.ppu, &j.warning, kBandPixels, part ? &cut : nullptr);
+      return paintSpriteRows(*j.desc, j.ppu, &j.warning, kBandPixels, part ? &cut : nullptr,
+                             [&all](const PaintedSprite& painting, int row, RgbaImage rows) {
+                               if (row == 0) all.reset(painting.part.w, painting.part.h);
+                               all.putRgba(row, rows.px.data(), rows.h);
+                             });
     };
     PaintedSprite painted = paint();
     const float side = std::max(painted.width, painted.height) * j.ppu;
@@ -217,9 +223,8 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
     j.out.v0 = static_cast<float>(got.y) / static_cast<float>(painted.fullH);
     j.out.u1 = static_cast<float>(got.x + got.w) / static_cast<float>(painted.fullW);
     j.out.v1 = static_cast<float>(got.y + got.h) / static_cast<float>(painted.fullH);
-    if (!painted.image.empty()) {
-      Pixmap all = Pixmap::fromRgba(painted.image.px.data(), painted.image.w, painted.image.h);
-      painted.image = {};  // given back before the ink is cut out of `all`
+    if (!all.empty()) {
+      all.scanRows();
       j.out.pic = Picture::inked(std::move(all), got.x, got.y, painted.fullW, painted.fullH);
     }
   });

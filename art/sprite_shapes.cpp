@@ -47,11 +47,15 @@ float borderWidth(const Canvas& c, const SpriteSpec& s, float share) {
   return std::max(std::min(s.w, s.h) * share, 1.5f * c.pixel());
 }
 
-void fillFlat(Canvas& c, const SpriteSpec& s, const Shape& shape, Rgba fallback, Notes& notes) {
+// `widthShare`: how much of the sprite's width the label may take across
+// its middle (a round shape narrows away from it).
+void fillFlat(Canvas& c, const SpriteSpec& s, const Shape& shape, Rgba fallback, Notes& notes,
+              float widthShare = 1) {
   Rgba base = s.color.value_or(fallback);
   c.fill(shape, surfacePaint(c, s, base));
   if (s.trim) border(c, shape, *s.trim, borderWidth(c, s, 0.06f));
-  label(c, s, {0, 0, s.w, s.h}, base, notes, 0.36f);
+  const float side = s.w * (1 - widthShare) / 2;
+  label(c, s, {side, 0, s.w - side, s.h}, base, notes, 0.36f);
 }
 
 void gloss(Canvas& c, const Shape& shape, Box area, float strength = 0.3f) {
@@ -73,7 +77,8 @@ void paintRounded(Canvas& c, const SpriteSpec& s, Notes& n) {
 }
 
 void paintCircle(Canvas& c, const SpriteSpec& s, Notes& n) {
-  fillFlat(c, s, circle({s.w / 2, s.h / 2}, std::min(s.w, s.h) / 2), kDefault, n);
+  // A word keeps inside the trim of the round button it names.
+  fillFlat(c, s, circle({s.w / 2, s.h / 2}, std::min(s.w, s.h) / 2), kDefault, n, 0.76f);
 }
 
 void paintEllipse(Canvas& c, const SpriteSpec& s, Notes& n) {

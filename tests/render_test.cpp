@@ -1,6 +1,8 @@
 // Frames drawn headless from the small scenes in tests/fixtures/render, read
 // back pixel by pixel: where sprites land, what covers what, blending, mirror,
-// fill, labels, sparkles and the ad placeholders, and the PNG written from them.
+// fill, labels, sparkles and the ad placeholders, and the PNG written from them;
+// the sizes sprites are painted at; and what the game's own screens paint as
+// they open.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -11,14 +13,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine_test_util.h"
+#include "game/game_controllers.h"
 #include "platform/components.h"
 #include "platform/media/frame_drawer.h"
 #include "platform/media/renderer.h"
+#include "runner/script_runner.h"
 #include "temp_dir.h"
 
 namespace bride {
@@ -577,6 +582,50 @@ TEST_F(RenderTest, AScreenshotIsThePngOfTheFrame) {
 
   EXPECT_FALSE(writeScreenshot(engine, (dir / "no" / "such" / "x.png").string(), error));
   EXPECT_NE(error.find("no/such/x.png"), std::string::npos) << error;
+}
+
+// The game's own screens drawn frame by frame as the window draws them, on a
+// small phone: what pops in, slides and twinkles as a screen opens is painted
+// as it first shows and once more as it grows, and nothing once it idles.
+TEST(RenderGame, AnOpeningScreenPaintsWhatPopsInOnceMoreAndNothingOnceItIdles) {
+  struct Opening {
+    const char* what;
+    std::vector<std::string> lines;  // runner lines that open it
+    int frames;                      // until it stands idle
+  };
+  const Opening openings[] = {
+      {"the main menu, its buttons popping in",
+       {"set pref HowToPlaySeen int 1", "set record Scene_Name Selection", "open MainMenu"},
+       150},
+      {"the theme board", {"open Selection"}, 60},
+      {"the contestant popup popping in",
+       {"set record ThemeName muslimgirl", "open SelectionScreen"},
+       60},
+  };
+  for (const Opening& o : openings) {
+    Engine engine(EngineConfig{BRIDE_CONTENT_DIR, 1, 270, 600}, nullptr);
+    registerGameControllers(engine.controllers());
+    std::ostringstream out, err;
+    ScriptRunner runner(engine, out, err);
+    for (const std::string& line : o.lines) ASSERT_TRUE(runner.runLine(line, 1)) << err.str();
+    FrameDrawer drawer;
+    drawer.update(engine, 270, 600);
+    const int first = drawer.stats().spritesPainted;
+    int later = 0;
+    for (int f = 1; f < o.frames + 120; ++f) {
+      ASSERT_TRUE(runner.runLine("frame", 1)) << err.str();
+      drawer.update(engine, 270, 600);
+      const int n = drawer.stats().spritesPainted;
+      later += n;
+      if (f >= o.frames) {
+        EXPECT_EQ(n, 0) << o.what << ": frame " << f << " is idle";
+      }
+    }
+    // What shows later (a flash, a star) is painted later too; what pops in
+    // is painted once more as it grows, never on every frame of it.
+    EXPECT_GT(first, 0) << o.what;
+    EXPECT_LE(later, first) << o.what;
+  }
 }
 
 }  // namespace

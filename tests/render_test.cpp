@@ -628,5 +628,37 @@ TEST(RenderGame, AnOpeningScreenPaintsWhatPopsInOnceMoreAndNothingOnceItIdles) {
   }
 }
 
+// On a phone's full screen the studio's backdrop is painted only where it
+// shows, but the bride's close-up is not: put on while zoomed in, her hair
+// zooms back out with her without being painted again (painting her layers
+// whole then would stall the zoom for the better part of a second).
+TEST(RenderGame, TheBridesCloseUpZoomsBackOutWithoutPaintingHerAgain) {
+  constexpr int kPhoneW = 1080, kPhoneH = 2400;
+  Engine engine(EngineConfig{BRIDE_CONTENT_DIR, 1, kPhoneW, kPhoneH}, nullptr);
+  registerGameControllers(engine.controllers());
+  std::ostringstream out, err;
+  ScriptRunner runner(engine, out, err);
+  FrameDrawer drawer;
+  // Runs `line`, then `frames` frames drawn one by one; the pixels painted.
+  auto play = [&](const std::string& line, int frames) {
+    long long painted = 0;
+    EXPECT_TRUE(runner.runLine(line, 1)) << err.str();
+    for (int f = 0; f < frames; ++f) {
+      EXPECT_TRUE(runner.runLine("frame", 1)) << err.str();
+      drawer.update(engine, kPhoneW, kPhoneH);
+      painted += drawer.stats().pixelsPainted;
+    }
+    return painted;
+  };
+  play("set record ThemeName indianwedding", 0);
+  const long long opening = play("open IndianWedding", 150);
+  play("press #Hair_Panel_Button", 60);
+  EXPECT_GT(play("press #Hair_1", 30), 2'000'000) << "the hair painted at the close-up's size";
+  // The dress panel zooms out: only its icons are painted.
+  const long long zoomingOut = play("press #Dress_Panel_Button", 60);
+  EXPECT_LT(zoomingOut, 1'500'000);
+  EXPECT_GT(opening, 0);
+}
+
 }  // namespace
 }  // namespace bride

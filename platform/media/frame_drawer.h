@@ -17,11 +17,12 @@ class Engine;
 
 struct RenderStats {
   int objectsDrawn = 0;
-  int spritesPainted = 0;     // paintings made for this frame
-  int copiesMade = 0;         // ready copies at the size shown made for this frame
-  bool composited = false;    // whether any pixel of the frame was drawn again
-  long long spriteBytes = 0;  // held in paintings after the frame
-  long long copyBytes = 0;    // held in ready copies after the frame
+  int spritesPainted = 0;       // paintings made for this frame
+  long long pixelsPainted = 0;  // and their pixels
+  int copiesMade = 0;           // ready copies at the size shown made for this frame
+  bool composited = false;      // whether any pixel of the frame was drawn again
+  long long spriteBytes = 0;    // held in paintings after the frame
+  long long copyBytes = 0;      // held in ready copies after the frame
 };
 
 class FrameDrawer {

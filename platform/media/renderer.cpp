@@ -586,6 +586,7 @@ bool FrameDrawer::update(Engine& engine, int width, int height) {
   std::vector<std::uint64_t> poses(m.list.items.size());
   for (std::size_t i = 0; i < m.list.items.size(); ++i) poses[i] = m.pose(engine, m.list.items[i]);
   stats.spritesPainted = m.store.paintAsked(engine, m.comp);
+  stats.pixelsPainted = m.store.paintedPixels();
 
   m.comp.begin(m.frameW, m.frameH, kSceneBackground);
   m.now.clear();

@@ -47,11 +47,15 @@ constexpr int kBandPixels = 1 << 19;
 
 // A painting of more pixels than this (a backdrop wider than a phone's
 // screen, which covers it at any shape) is painted only where the frame
-// shows it, with a margin for the filter, when that leaves out more than a
-// quarter of it.
+// shows it, when that leaves out more than a quarter of it, with a margin
+// for the filter and for a small shift of the screen's layout (a banner
+// showing): 8 pixels and a 32nd of the part on each side. Not a close-up
+// (shown larger than kCutMaxScale times its catalogue size: the bride
+// zoomed in on), which zooms back out.
 constexpr long long kCutPixels = 1ll << 22;
 constexpr int kCutMargin = 8;
 constexpr double kCutShare = 0.75;
+constexpr float kCutMaxScale = 1.6f;
 
 // About how many pixels a painting of `desc` at `ppu` takes.
 float paintArea(const nlohmann::json& desc, float ppu) {
@@ -116,11 +120,12 @@ void SpriteStore::ask(Engine& engine, const std::string& path, float scale, bool
     s.seen = desc;
     s.used = frame_;
     // Shown beyond the part of it that was painted, it is painted again at
-    // once (the rest would show as a hole), and whole from then on when it
-    // moved there.
+    // once (the rest would show as a hole). Once seen moving it is painted
+    // whole from then on: what moved once moves again (a close-up zooms
+    // back out), and a part would be outgrown on the way.
     const bool within = part ? u0 >= s.u0 && v0 >= s.v0 && u1 <= s.u1 && v1 <= s.v1
                              : s.u0 <= 0 && s.v0 <= 0 && s.u1 >= 1 && s.v1 >= 1;
-    if (!within && !atRest) s.moves = true;
+    if (!atRest) s.moves = true;
     moves = s.moves;
     // Moving, it is drawn stretched from the painting it has; painted again
     // only once it stands still at the larger size. One painted below its
@@ -131,7 +136,7 @@ void SpriteStore::ask(Engine& engine, const std::string& path, float scale, bool
   Ask& a = asked_[path];
   a.scale = std::max(a.scale, scale);
   a.fresh = a.fresh || fresh;
-  if (!part || !atRest || moves) {
+  if (!part || !atRest || moves || shown > kCutMaxScale) {
     a.whole = true;
   } else {
     a.u0 = std::min(a.u0, u0);
@@ -150,10 +155,12 @@ namespace {
 bool cutFor(const PixelWindow& size, float u0, float v0, float u1, float v1, PixelWindow& out) {
   const long long all = static_cast<long long>(size.w) * size.h;
   if (all < kCutPixels || !(u1 > u0) || !(v1 > v0)) return false;
-  const int x0 = std::max(0, static_cast<int>(std::floor(u0 * size.w)) - kCutMargin);
-  const int y0 = std::max(0, static_cast<int>(std::floor(v0 * size.h)) - kCutMargin);
-  const int x1 = std::min(size.w, static_cast<int>(std::ceil(u1 * size.w)) + kCutMargin);
-  const int y1 = std::min(size.h, static_cast<int>(std::ceil(v1 * size.h)) + kCutMargin);
+  const int mx = kCutMargin + static_cast<int>((u1 - u0) * static_cast<float>(size.w)) / 32;
+  const int my = kCutMargin + static_cast<int>((v1 - v0) * static_cast<float>(size.h)) / 32;
+  const int x0 = std::max(0, static_cast<int>(std::floor(u0 * size.w)) - mx);
+  const int y0 = std::max(0, static_cast<int>(std::floor(v0 * size.h)) - my);
+  const int x1 = std::min(size.w, static_cast<int>(std::ceil(u1 * size.w)) + mx);
+  const int y1 = std::min(size.h, static_cast<int>(std::ceil(v1 * size.h)) + my);
   if (static_cast<double>(x1 - x0) * (y1 - y0) > kCutShare * static_cast<double>(all)) return false;
   out = {x0, y0, x1 - x0, y1 - y0};
   return true;
@@ -162,6 +169,7 @@ bool cutFor(const PixelWindow& size, float u0, float v0, float u1, float v1, Pix
 }  // namespace
 
 int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
+  paintedPixels_ = 0;
   if (asked_.empty()) return 0;
   struct Job {
     std::string path;
@@ -170,6 +178,7 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
     Sprite out;
     std::string warning;
     const Ask* ask;
+    long long pixels = 0;
   };
   // Everything this frame draws has been asked for by now, and the frame
   // before is composed: what this one leaves out makes room first, so a new
@@ -219,6 +228,7 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
     j.out.pivotX = painted.pivotX;
     j.out.pivotY = painted.pivotY;
     const PixelWindow& got = painted.part;
+    j.pixels = static_cast<long long>(got.w) * got.h;
     j.out.u0 = static_cast<float>(got.x) / static_cast<float>(painted.fullW);
     j.out.v0 = static_cast<float>(got.y) / static_cast<float>(painted.fullH);
     j.out.u1 = static_cast<float>(got.x + got.w) / static_cast<float>(painted.fullW);
@@ -230,6 +240,7 @@ int SpriteStore::paintAsked(Engine& engine, Compositor& comp) {
   });
   asked_.clear();
   for (Job& j : jobs) {
+    paintedPixels_ += j.pixels;
     // A missing font, say, shows as a sprite without its label: the log says why.
     if (!j.warning.empty()) engine.reportError("sprite " + j.path, "", j.warning);
     Sprite& s = sprites_[j.path];

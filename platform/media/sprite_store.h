@@ -35,7 +35,7 @@ class SpriteStore {
     // The share of the painting it holds, from the top left corner (a
     // backdrop wider than the screen is painted only where it shows).
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    bool moves = false;  // left its part while moving: painted whole from then on
+    bool moves = false;  // seen moving: painted whole from then on
   };
   struct Label {
     Picture pic;
@@ -60,6 +60,8 @@ class SpriteStore {
   // scale, or a sprite at rest shown larger than it was painted), on `comp`'s
   // threads. Returns how many were painted.
   int paintAsked(Engine& engine, Compositor& comp);
+  // The pixels the last paintAsked() painted.
+  long long paintedPixels() const { return paintedPixels_; }
   // The painted sprite, or null when it has no descriptor or nothing painted.
   Sprite* sprite(Engine& engine, const std::string& path);
 
@@ -99,6 +101,7 @@ class SpriteStore {
   std::uint64_t frame_ = 0;
   float ppu_ = 1;
   long long copyPixels_ = 0;
+  long long paintedPixels_ = 0;
 };
 
 }  // namespace bride

@@ -47,15 +47,11 @@ float borderWidth(const Canvas& c, const SpriteSpec& s, float share) {
   return std::max(std::min(s.w, s.h) * share, 1.5f * c.pixel());
 }
 
-// `widthShare`: how much of the sprite's width the label may take across
-// its middle (a round shape narrows away from it).
-void fillFlat(Canvas& c, const SpriteSpec& s, const Shape& shape, Rgba fallback, Notes& notes,
-              float widthShare = 1) {
+void fillFlat(Canvas& c, const SpriteSpec& s, const Shape& shape, Rgba fallback, Notes& notes) {
   Rgba base = s.color.value_or(fallback);
   c.fill(shape, surfacePaint(c, s, base));
   if (s.trim) border(c, shape, *s.trim, borderWidth(c, s, 0.06f));
-  const float side = s.w * (1 - widthShare) / 2;
-  label(c, s, {side, 0, s.w - side, s.h}, base, notes, 0.36f);
+  label(c, s, {0, 0, s.w, s.h}, base, notes, 0.36f);
 }
 
 void gloss(Canvas& c, const Shape& shape, Box area, float strength = 0.3f) {
@@ -77,8 +73,7 @@ void paintRounded(Canvas& c, const SpriteSpec& s, Notes& n) {
 }
 
 void paintCircle(Canvas& c, const SpriteSpec& s, Notes& n) {
-  // A word keeps inside the trim of the round button it names.
-  fillFlat(c, s, circle({s.w / 2, s.h / 2}, std::min(s.w, s.h) / 2), kDefault, n, 0.76f);
+  fillFlat(c, s, circle({s.w / 2, s.h / 2}, std::min(s.w, s.h) / 2), kDefault, n);
 }
 
 void paintEllipse(Canvas& c, const SpriteSpec& s, Notes& n) {

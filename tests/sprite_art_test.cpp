@@ -158,24 +158,6 @@ TEST(SpriteArt, LabelsShowInAContrastingColour) {
       if (near(at(red, x, y), 255, 0, 0, 10)) ++reds;
   EXPECT_GT(reds, 40);
 
-  // On a round button a word keeps inside the trim: no label pixel in the
-  // ring around the edge.
-  const json round = {{"shape", "circle"},
-                      {"color", "#c2407a"},
-                      {"trim", "#f2c04a"},
-                      {"label", "Looks"},
-                      {"size", {1, 1}}};
-  const RgbaImage ring = paint(round, 100).image;
-  int outside = 0, inside = 0;
-  for (int y = 0; y < ring.h; ++y)
-    for (int x = 0; x < ring.w; ++x) {
-      if (!near(at(ring, x, y), 255, 255, 255, 40)) continue;
-      const float r = std::hypot(x + 0.5f - ring.w / 2.f, y + 0.5f - ring.h / 2.f);
-      (r > ring.w * 0.42f ? outside : inside) += 1;
-    }
-  EXPECT_GT(inside, 200);
-  EXPECT_EQ(outside, 0);
-
   // Numbers are labels too, and a digit draws nothing but its numeral.
   PaintedSprite digit = paint({{"shape", "digit"}, {"label", 7}, {"size", {1, 1}}});
   EXPECT_FALSE(opaque(digit.image).empty());

@@ -88,7 +88,7 @@ try {
   const page = await context.newPage();
   const { manual, ...looping } = pageParams(road.options);
   await playRoad(road, { page, context, base: server.url, scale, until: "studio.png", params: looping,
-                         followLocate: true });
+                         followLocate: true, settle: true });
   const touch = await Touch.on(context, page);
   const frames = () => page.evaluate(() => window.__bride.frames);
   const afterFrames = async (n) => {

@@ -30,7 +30,7 @@ try {
   console.log(`memory along the road, ${width}x${height}, ${loop ? "animation frames" : "stepped"} (MB)`);
   console.log("  " + ["moment", "heap", "in use", "free", "paintings", "copies"].map((h, i) => h.padEnd(i ? 10 : 20)).join(""));
   await playRoad(road, {
-    page, context, base: server.url, scale, followLocate: loop, params: loop ? looping : null,
+    page, context, base: server.url, scale, followLocate: loop, params: loop ? looping : null, settle: loop,
     onScreenshot: async (name) => {
       const m = await page.evaluate(() => window.__brideMemory());
       const cols = [m.heap, m.used, m.free, m.paintings, m.copies].map((v) => v.toFixed(1).padEnd(10));

@@ -93,10 +93,12 @@ function fail(road, line, why) {
 // (the road's own pixels are for its screen size only), through the page's
 // letterbox, and a closed advert's close control is found from the screen's
 // size; `until` stops the road at
-// the screenshot of that name.
+// the screenshot of that name. With `settle` (a page on its own animation
+// frames, whose touches land between the road's steps) an expected scene or
+// stored value is waited for a few seconds before it counts as missed.
 export async function playRoad(road, { page, context, base, scale, reload = false, onScreenshot,
                                        locateSlack = 6, followLocate = false, until = null,
-                                       params = null }) {
+                                       params = null, settle = false }) {
   const touch = await Touch.on(context, page);
   // Device pixels to the page's CSS pixels: the road's own screen divides
   // exactly by the device scale; with followLocate the page may be any shape,
@@ -112,6 +114,15 @@ export async function playRoad(road, { page, context, base, scale, reload = fals
     return [left + (bw - cw * s) / 2 + x * s, top + (bh - ch * s) / 2 + y * s];
   };
   let shift = [0, 0];  // with followLocate: where the page found the object less where the road put it
+  // What the page reads now, or with `settle` once it passes `ok` (5 s at most).
+  const settled = async (read, ok) => {
+    let value = await read();
+    for (let tries = 0; settle && !ok(value) && tries < 50; ++tries) {
+      await page.waitForTimeout(100);  // the page's own frames run meanwhile
+      value = await read();
+    }
+    return value;
+  };
   for (const line of road.lines) {
     const [cmd, ...args] = line.tokens;
     const sub = args[0];
@@ -167,13 +178,13 @@ export async function playRoad(road, { page, context, base, scale, reload = fals
       if (onScreenshot) await onScreenshot(args[0], line);
       if (until === args[0]) return;
     } else if (cmd === "expect" && args[0] === "scene") {
-      const scene = await page.evaluate(() => window.__bride.scene);
+      const scene = await settled(() => page.evaluate(() => window.__bride.scene), (v) => v === args[2]);
       if (scene !== args[2]) fail(road, line, `the page shows ${scene}`);
     } else if (cmd === "expect" && args[0].startsWith("pref.")) {
       const key = args[0].slice(5), want = args.slice(2).join(" ");
-      const got = await page.evaluate((k) => window.__bridePref(k), key);
-      if (got !== want && !(want === "absent" && (got === null || got === "" || got === "0")))
-        fail(road, line, `the page's store holds ${JSON.stringify(got)}`);
+      const matches = (got) => got === want || (want === "absent" && (got === null || got === "" || got === "0"));
+      const got = await settled(() => page.evaluate((k) => window.__bridePref(k), key), matches);
+      if (!matches(got)) fail(road, line, `the page's store holds ${JSON.stringify(got)}`);
     } else if (cmd === "expect" || cmd === "print") {
       // What only the runner can read (the game record, controllers' fields)
       // is checked by the runner's own run of the road.
